@@ -85,8 +85,10 @@ private Q_SLOTS:
 
     void recover_replacesFailure()
     {
-        auto f = Future<QString>::failedWith(ConnectionError("down")).recover(
-            [](std::exception_ptr) { return QStringLiteral("fallback"); });
+        auto f =
+            Future<QString>::failedWith(ConnectionError("down")).recover([](std::exception_ptr) {
+                return QStringLiteral("fallback");
+            });
         auto r = waitFor(f);
         QCOMPARE(r->value(), QStringLiteral("fallback"));
     }

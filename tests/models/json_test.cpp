@@ -11,19 +11,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << R"("abc")" << "abc";
-        QTest::newRow("integer") << "7" << "7";
-        QTest::newRow("negative integer") << "-12" << "-12";
-        QTest::newRow("float whole") << "7.0" << "7.0";
-        QTest::newRow("float fraction") << "2.5" << "2.5";
-        QTest::newRow("float exponent") << "1e3" << "1000.0";
-        QTest::newRow("tiny") << "1.5e-7" << "1.5e-7";
-        QTest::newRow("huge") << "1e21" << "1e+21";
-        QTest::newRow("shortest") << "0.1" << "0.1";
-        QTest::newRow("true") << "true" << "true";
-        QTest::newRow("false") << "false" << "false";
-        QTest::newRow("null") << "null" << "null";
-        QTest::newRow("object keeps order") << R"({"b":1, "a":[true]})" << R"({"b":1,"a":[true]})";
+        QTest::newRow("text") << R"("abc")"
+                              << "abc";
+        QTest::newRow("integer") << "7"
+                                 << "7";
+        QTest::newRow("negative integer") << "-12"
+                                          << "-12";
+        QTest::newRow("float whole") << "7.0"
+                                     << "7.0";
+        QTest::newRow("float fraction") << "2.5"
+                                        << "2.5";
+        QTest::newRow("float exponent") << "1e3"
+                                        << "1000.0";
+        QTest::newRow("tiny") << "1.5e-7"
+                              << "1.5e-7";
+        QTest::newRow("huge") << "1e21"
+                              << "1e+21";
+        QTest::newRow("shortest") << "0.1"
+                                  << "0.1";
+        QTest::newRow("true") << "true"
+                              << "true";
+        QTest::newRow("false") << "false"
+                               << "false";
+        QTest::newRow("null") << "null"
+                              << "null";
+        QTest::newRow("object keeps order") << R"({"b":1, "a":[true]})"
+                                            << R"({"b":1,"a":[true]})";
     }
     void textForm()
     {

@@ -11,8 +11,7 @@
 #include "api/future.h"
 
 // Spins the event loop until the future settles (or `ms` pass) and returns its result.
-template<class T>
-std::optional<Result<T>> waitFor(const Future<T> &future, int ms = 10000)
+template<class T> std::optional<Result<T>> waitFor(const Future<T> &future, int ms = 10000)
 {
     std::optional<Result<T>> out;
     QObject context;
@@ -24,8 +23,7 @@ std::optional<Result<T>> waitFor(const Future<T> &future, int ms = 10000)
 }
 
 // The failure of a result rethrown and caught as E; nullptr when it is not an E.
-template<class E, class T>
-std::optional<E> failureAs(const Result<T> &r)
+template<class E, class T> std::optional<E> failureAs(const Result<T> &r)
 {
     if (r.ok())
         return std::nullopt;

@@ -19,14 +19,12 @@
 
 // The outcome of an asynchronous operation: a value, or a failure kept as an exception_ptr.
 // Reading the value of a failed result rethrows the failure, so receivers catch it by type.
-template<class T>
-class Result
+template<class T> class Result
 {
 public:
     static Result success(T value) { return Result(std::move(value), nullptr); }
     static Result failure(std::exception_ptr error) { return Result(std::nullopt, error); }
-    template<class E>
-    static Result failure(E error)
+    template<class E> static Result failure(E error)
     {
         return failure(std::make_exception_ptr(std::move(error)));
     }
@@ -55,14 +53,12 @@ private:
     std::exception_ptr m_error;
 };
 
-template<>
-class Result<void>
+template<> class Result<void>
 {
 public:
     static Result success() { return Result(nullptr); }
     static Result failure(std::exception_ptr error) { return Result(error); }
-    template<class E>
-    static Result failure(E error)
+    template<class E> static Result failure(E error)
     {
         return failure(std::make_exception_ptr(std::move(error)));
     }
@@ -80,45 +76,37 @@ private:
     std::exception_ptr m_error;
 };
 
-template<class T>
-class Future;
-template<class T>
-class Promise;
+template<class T> class Future;
+template<class T> class Promise;
 
 namespace detail {
 
-template<class T>
-struct SharedState
+template<class T> struct SharedState
 {
     std::optional<Result<T>> result;
     std::vector<std::function<void(const Result<T> &)>> continuations;
 };
 
 // What a continuation of a Future<T> returns: f(const T&), or f() for void.
-template<class T, class F>
-struct StepResult
+template<class T, class F> struct StepResult
 {
     using type = std::invoke_result_t<F, const T &>;
 };
-template<class F>
-struct StepResult<void, F>
+template<class F> struct StepResult<void, F>
 {
     using type = std::invoke_result_t<F>;
 };
 
-template<class T>
-struct IsFuture : std::false_type
+template<class T> struct IsFuture : std::false_type
 {
 };
-template<class T>
-struct IsFuture<Future<T>> : std::true_type
+template<class T> struct IsFuture<Future<T>> : std::true_type
 {
     using Value = T;
 };
 
 // Runs a receiver's callback; an exception must never reach the event loop.
-template<class F, class... Args>
-void invokeGuarded(F &f, Args &&...args)
+template<class F, class... Args> void invokeGuarded(F &f, Args &&...args)
 {
     try {
         f(std::forward<Args>(args)...);
@@ -135,15 +123,13 @@ void invokeGuarded(F &f, Args &&...args)
 // context object; when the context is gone the result is dropped (the work still runs to its
 // end). Continuations attached before the result arrives run when it is settled; one attached
 // later runs in a later turn of the event loop.
-template<class T>
-class Future
+template<class T> class Future
 {
 public:
     using Value = T;
 
     // Delivers the result to `onResult(const Result<T>&)` while `context` lives.
-    template<class F>
-    void then(QObject *context, F &&onResult) const
+    template<class F> void then(QObject *context, F &&onResult) const
     {
         Q_ASSERT(context);
         QPointer<QObject> guard(context);
@@ -156,8 +142,7 @@ public:
 
     // A future of f(value): a failure passes through, and an exception thrown by f becomes
     // the failure of the new future.
-    template<class F>
-    auto map(F &&f) const
+    template<class F> auto map(F &&f) const
     {
         using U = typename detail::StepResult<T, F>::type;
         Promise<U> promise;
@@ -188,8 +173,7 @@ public:
 
     // Chains a further asynchronous step: f(value) returns a Future<U>, whose result becomes
     // the result of the returned future. A failure skips the step.
-    template<class F>
-    auto andThen(F &&f) const
+    template<class F> auto andThen(F &&f) const
     {
         using Next = typename detail::StepResult<T, F>::type;
         static_assert(detail::IsFuture<Next>::value, "andThen expects a step returning a Future");
@@ -216,8 +200,7 @@ public:
     }
 
     // A future whose failure can be replaced by a fallback value: f(exception_ptr) -> T.
-    template<class F>
-    Future<T> recover(F &&f) const
+    template<class F> Future<T> recover(F &&f) const
     {
         Promise<T> promise;
         attach([promise, f = std::forward<F>(f)](const Result<T> &r) mutable {
@@ -248,16 +231,14 @@ public:
         p.fail(error);
         return p.future();
     }
-    template<class E>
-    static Future failedWith(E error)
+    template<class E> static Future failedWith(E error)
     {
         return failed(std::make_exception_ptr(std::move(error)));
     }
 
 private:
     friend class Promise<T>;
-    template<class>
-    friend class Future;
+    template<class> friend class Future;
 
     explicit Future(std::shared_ptr<detail::SharedState<T>> state) : m_state(std::move(state)) {}
 
@@ -280,27 +261,23 @@ private:
 
 // The write side. Settling more than once keeps the first result. Settling from another
 // thread hands the result to the UI thread first.
-template<class T>
-class Promise
+template<class T> class Promise
 {
 public:
     Promise() : m_state(std::make_shared<detail::SharedState<T>>()) {}
 
     Future<T> future() const { return Future<T>(m_state); }
 
-    template<class V = T, std::enable_if_t<!std::is_void_v<V>, int> = 0>
-    void resolve(V value) const
+    template<class V = T, std::enable_if_t<!std::is_void_v<V>, int> = 0> void resolve(V value) const
     {
         settle(Result<T>::success(std::move(value)));
     }
-    template<class V = T, std::enable_if_t<std::is_void_v<V>, int> = 0>
-    void resolve() const
+    template<class V = T, std::enable_if_t<std::is_void_v<V>, int> = 0> void resolve() const
     {
         settle(Result<T>::success());
     }
     void fail(std::exception_ptr error) const { settle(Result<T>::failure(error)); }
-    template<class E>
-    void failWith(E error) const
+    template<class E> void failWith(E error) const
     {
         fail(std::make_exception_ptr(std::move(error)));
     }
