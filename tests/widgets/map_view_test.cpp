@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <functional>
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void drag_pansAndGesturesOffIgnoreIt();
     void markers_hitTopmostFirst();
     void markers_clickedUnlessDragged();
+    void markers_toolTipShownAsPlainText();
     void attribution_placedInCorner_data();
     void attribution_placedInCorner();
     void cache_evictsLeastRecentlyUsed();
@@ -158,6 +160,7 @@ private Q_SLOTS:
     void tiles_parentStandsInWhileLoading();
     void tiles_diskCacheHonoursHeaders_data();
     void tiles_diskCacheHonoursHeaders();
+    void tiles_failedTileTriedAgain();
     void tiles_hiddenMapFetchesNothing();
     void screenshot_withMarkers();
 
@@ -435,6 +438,22 @@ void MapViewTest::markers_clickedUnlessDragged()
     QCOMPARE(clicked.count(), 1);
 }
 
+void MapViewTest::markers_toolTipShownAsPlainText()
+{
+    m_map->show();
+    m_map->moveTo({0, 0}, 5);
+    m_map->setMarkerKind(kPin,
+                         {[](QPainter &, const QRectF &, int) {}, MapMarkerKind::Shape::Ellipse,
+                          [](int) { return QStringLiteral("<b>Freezer</b>\nE280"); }});
+    m_map->setMarkers({{m_map->positionAt({256, 256}), {30, 30}, kPin}});
+    QHelpEvent help(QEvent::ToolTip, QPoint(256, 256), m_map->mapToGlobal(QPoint(256, 256)));
+    QCoreApplication::sendEvent(m_map.get(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;Freezer&lt;/b&gt;")),
+             "a tag name is read as markup");
+    QVERIFY(QToolTip::text().contains(QStringLiteral("E280")));
+}
+
 void MapViewTest::attribution_placedInCorner_data()
 {
     QTest::addColumn<int>("corner");
@@ -594,6 +613,24 @@ void MapViewTest::tiles_diskCacheHonoursHeaders()
     QCOMPARE(m_server->requests.size(), askedAgain ? 2 : 1);
     if (askedAgain)
         QCOMPARE(m_server->requests.at(1).headers.value("if-none-match"), QByteArray("\"t1\""));
+}
+
+void MapViewTest::tiles_failedTileTriedAgain()
+{
+    const QByteArray png = pngOf(QColor(90, 90, 10));
+    int served = 0;
+    m_server->respond = [&](const QString &) {
+        // The first answer is an outage, then the server is back.
+        return ++served == 1 ? FakeTileServer::Reply{503, {}, {}}
+                             : FakeTileServer::Reply{200, png, {}};
+    };
+    m_map->tileLoader()->setFirstRetryDelay(100);
+    m_map->resize(256, 256);
+    m_map->moveTo({0, 0}, 0);
+    m_map->show();
+    QTRY_COMPARE(m_map->tileCache().size(), 1);
+    QCOMPARE(m_server->requests.size(), 2);
+    QTRY_COMPARE(grabbed(*m_map).pixelColor(128, 128), QColor(90, 90, 10));
 }
 
 void MapViewTest::tiles_hiddenMapFetchesNothing()

@@ -41,6 +41,7 @@ MapTileLayer::MapTileLayer(QObject *parent) : QObject(parent), m_loader(new Tile
         m_cache.insert(id, image);
         Q_EMIT tileArrived();
     });
+    connect(m_loader, &TileLoader::tileFailed, this, &MapTileLayer::tileFailed);
 }
 
 void MapTileLayer::setServer(const QUrl &server)
@@ -74,7 +75,7 @@ MapTileLayer::Grid MapTileLayer::grid(const MapCamera &camera, qreal devicePixel
     return g;
 }
 
-void MapTileLayer::refresh(const MapCamera &camera, qreal devicePixelRatio)
+bool MapTileLayer::refresh(const MapCamera &camera, qreal devicePixelRatio)
 {
     const Grid g = grid(camera, devicePixelRatio, kPrefetchMargin);
     m_requestedLevel = g.level;
@@ -99,10 +100,14 @@ void MapTileLayer::refresh(const MapCamera &camera, qreal devicePixelRatio)
     m_loader->retainOnly(keep);
     // Room for the view, its margin and the coarser tiles standing in while they load.
     m_cache.setCapacity(std::max(kMinCachedTiles, 3 * int(wanted.size())));
+    bool waiting = false;
     for (const auto &w : wanted) {
-        if (!m_cache.contains(w.second))
-            m_loader->request(w.second);
+        if (m_cache.contains(w.second))
+            continue;
+        m_loader->request(w.second);
+        waiting = waiting || m_loader->failedRecently(w.second);
     }
+    return waiting;
 }
 
 bool MapTileLayer::paint(QPainter &painter, const MapCamera &camera, qreal devicePixelRatio)

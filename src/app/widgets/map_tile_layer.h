@@ -27,14 +27,16 @@ public:
     int maxNativeLevel() const { return m_maxNativeLevel; }
     void setMaxNativeLevel(int level);
 
-    // Fetches what the camera shows (and a tile beyond each edge), cancels the rest.
-    void refresh(const MapCamera &camera, qreal devicePixelRatio);
+    // Fetches what the camera shows (and a tile beyond each edge), cancels the rest. True when
+    // some of those tiles failed and wait to be tried again.
+    bool refresh(const MapCamera &camera, qreal devicePixelRatio);
     // Draws the tiles under the camera. False when the camera needs tiles of another level
     // than the last refresh fetched (the pixel ratio changed): refresh again.
     bool paint(QPainter &painter, const MapCamera &camera, qreal devicePixelRatio);
 
 Q_SIGNALS:
     void tileArrived();
+    void tileFailed();
 
 private:
     struct Grid;

@@ -29,6 +29,13 @@ MapView::MapView(QWidget *parent) : QWidget(parent), m_tiles(new MapTileLayer(th
     m_camera.zoom = 2;
     tileLoader()->setDiskCacheDirectory(TileLoader::defaultDiskCacheDirectory());
     connect(m_tiles, &MapTileLayer::tileArrived, this, qOverload<>(&QWidget::update));
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &MapView::refreshTiles);
+    connect(m_tiles, &MapTileLayer::tileFailed, this, [this] {
+        if (!m_retry->isActive())
+            m_retry->start(tileLoader()->firstRetryDelay());
+    });
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::WheelFocus);
@@ -125,8 +132,10 @@ void MapView::setMaxNativeTileLevel(int level)
 void MapView::refreshTiles()
 {
     // A map off screen fetches nothing; showing it fetches what it needs.
-    if (isVisible() && width() > 0 && height() > 0)
-        m_tiles->refresh(camera(), devicePixelRatioF());
+    if (!isVisible() || width() <= 0 || height() <= 0)
+        return;
+    if (m_tiles->refresh(camera(), devicePixelRatioF()) && !m_retry->isActive())
+        m_retry->start(tileLoader()->firstRetryDelay());
 }
 
 // ---- markers

@@ -21,6 +21,8 @@ inline const QString attribution = QStringLiteral("© OpenStreetMap contributors
 // own controller: screens move the camera and read it back through the methods below, and hear
 // of every change through `cameraChanged`. The map shows one copy of the world and keeps the
 // view inside it.
+class QTimer;
+
 class MapView : public QWidget
 {
     Q_OBJECT
@@ -114,6 +116,7 @@ private:
     Gestures m_gestures = AllGestures;
 
     MapTileLayer *m_tiles;
+    QTimer *m_retry; // tries failed tiles again while they are in view
     MapMarkerLayer m_markers;
 
     Qt::Corner m_attributionCorner = Qt::BottomRightCorner;

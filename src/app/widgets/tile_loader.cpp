@@ -10,9 +10,11 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 
-constexpr qint64 kRetryAfterMs = 15'000;
+constexpr qint64 kLongestRetryMs = 5 * 60'000;
 constexpr int kStalledTransferMs = 20'000;
 constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
 
@@ -62,7 +64,7 @@ void TileLoader::setServer(const QUrl &server)
         return;
     cancelAll();
     m_decoding.clear();
-    m_failedAt.clear();
+    m_failures.clear();
     ++m_generation;
     m_server = server;
 }
@@ -118,8 +120,8 @@ bool TileLoader::isPending(const TileId &id) const
 
 bool TileLoader::failedRecently(const TileId &id) const
 {
-    const auto it = m_failedAt.constFind(id);
-    return it != m_failedAt.cend() && QDateTime::currentMSecsSinceEpoch() - *it < kRetryAfterMs;
+    const auto it = m_failures.constFind(id);
+    return it != m_failures.cend() && QDateTime::currentMSecsSinceEpoch() < it->retryAt;
 }
 
 QList<TileId> TileLoader::pending() const
@@ -178,7 +180,7 @@ void TileLoader::decode(const TileId &id, const QByteArray &data)
             fail(id);
             return;
         }
-        m_failedAt.remove(id);
+        m_failures.remove(id);
         Q_EMIT tileReady(id, image);
     });
     watcher->setFuture(QtConcurrent::run(decodeTile, data));
@@ -186,8 +188,10 @@ void TileLoader::decode(const TileId &id, const QByteArray &data)
 
 void TileLoader::fail(const TileId &id)
 {
-    if (m_failedAt.size() > 4096)
-        m_failedAt.clear();
-    m_failedAt.insert(id, QDateTime::currentMSecsSinceEpoch());
+    if (m_failures.size() > 4096)
+        m_failures.clear();
+    const int count = m_failures.value(id, Failure{0, 0}).count + 1;
+    const qint64 wait = std::min(kLongestRetryMs, qint64(m_firstRetryMs) << std::min(count - 1, 8));
+    m_failures.insert(id, {QDateTime::currentMSecsSinceEpoch() + wait, count});
     Q_EMIT tileFailed(id);
 }

@@ -41,10 +41,13 @@ public:
 
     QUrl urlOf(const TileId &id) const;
 
-    // Starts fetching a tile unless it is under way or failed a moment ago.
+    // Starts fetching a tile unless it is under way or failed a moment ago. A tile that keeps
+    // failing waits twice as long each time, up to five minutes.
     void request(const TileId &id);
     bool isPending(const TileId &id) const;
     bool failedRecently(const TileId &id) const;
+    int firstRetryDelay() const { return m_firstRetryMs; }
+    void setFirstRetryDelay(int ms) { m_firstRetryMs = ms; }
     QList<TileId> pending() const;
     // Cancels the requests of tiles outside `wanted` (those already decoding still arrive).
     void retainOnly(const QSet<TileId> &wanted);
@@ -64,6 +67,12 @@ private:
     QString m_userAgent;
     QHash<TileId, QNetworkReply *> m_requests;
     QSet<TileId> m_decoding;
-    QHash<TileId, qint64> m_failedAt; // msecs since epoch
-    quint64 m_generation = 0;         // bumped by a server change; older results are dropped
+    struct Failure
+    {
+        qint64 retryAt; // msecs since epoch
+        int count;
+    };
+    QHash<TileId, Failure> m_failures;
+    int m_firstRetryMs = 15'000;
+    quint64 m_generation = 0; // bumped by a server change; older results are dropped
 };
