@@ -26,7 +26,7 @@ void MapMarkerLayer::paint(QPainter &painter, const QPointF &origin, double zoom
     const double scale = std::exp2(zoom);
     // Looked up once per run of equal kinds, not once per marker.
     int lastKind = 0;
-    const MapMarkerKind *spec = nullptr;
+    const MapMarkerKind *look = nullptr;
     for (int i = 0; i < count(); ++i) {
         const MapMarker &m = m_markers[size_t(i)];
         const QPointF centre = m_unitPoints[size_t(i)] * scale - origin;
@@ -35,13 +35,13 @@ void MapMarkerLayer::paint(QPainter &painter, const QPointF &origin, double zoom
         if (centre.x() + hw < view.left() || centre.x() - hw > view.right() ||
             centre.y() + hh < view.top() || centre.y() - hh > view.bottom())
             continue;
-        if (!spec || m.kind != lastKind) {
+        if (!look || m.kind != lastKind) {
             const auto it = m_kinds.constFind(m.kind);
-            spec = it == m_kinds.cend() ? nullptr : &*it;
+            look = it == m_kinds.cend() ? nullptr : &*it;
             lastKind = m.kind;
         }
-        if (spec && spec->paint)
-            spec->paint(painter, QRectF(centre.x() - hw, centre.y() - hh, 2 * hw, 2 * hh), i);
+        if (look && look->paint)
+            look->paint(painter, QRectF(centre.x() - hw, centre.y() - hh, 2 * hw, 2 * hh), i);
     }
 }
 

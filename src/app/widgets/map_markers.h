@@ -40,7 +40,7 @@ struct MapMarkerKind
 class MapMarkerLayer
 {
 public:
-    void setKind(int kind, MapMarkerKind spec) { m_kinds.insert(kind, std::move(spec)); }
+    void setKind(int kind, MapMarkerKind look) { m_kinds.insert(kind, std::move(look)); }
     void setMarkers(std::vector<MapMarker> markers);
     const std::vector<MapMarker> &markers() const { return m_markers; }
     int count() const { return int(m_markers.size()); }

@@ -140,9 +140,9 @@ void MapView::refreshTiles()
 
 // ---- markers
 
-void MapView::setMarkerKind(int kind, MapMarkerKind spec)
+void MapView::setMarkerKind(int kind, MapMarkerKind look)
 {
-    m_markers.setKind(kind, std::move(spec));
+    m_markers.setKind(kind, std::move(look));
     update();
 }
 

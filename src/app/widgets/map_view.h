@@ -71,7 +71,7 @@ public:
     void setMaxNativeTileLevel(int level);
 
     // Markers.
-    void setMarkerKind(int kind, MapMarkerKind spec);
+    void setMarkerKind(int kind, MapMarkerKind look);
     void setMarkers(std::vector<MapMarker> markers);
     const MapMarkerLayer &markerLayer() const { return m_markers; }
     std::optional<int> markerAt(const QPointF &screenPoint) const;
