@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "api/api_client.h"
+#include "models/models_tags.h"
 #include "support/failure_names.h"
 #include "support/fake_server.h"
 #include "support/wait.h"
@@ -127,6 +128,18 @@ private Q_SLOTS:
         QCOMPARE(failureName(r->error()), QStringLiteral("AddressError"));
         QTest::qWait(50);
         QCOMPARE(server->requests().size(), 0);
+    }
+
+    void paginatedReaders_readsArraysAndObjects()
+    {
+        const auto bare = ApiClient::paginatedReaders(Json::parse(R"([{"id":1},{"id":"r2"}])"));
+        QCOMPARE(bare.count, 2);
+        QCOMPARE(bare.data.at(1).id, QStringLiteral("r2"));
+        QCOMPARE(bare.data.at(0).name, QStringLiteral("Reader"));
+        const auto page =
+            ApiClient::paginatedReaders(Json::parse(R"({"data":[{"id":1}],"count":9})"));
+        QCOMPARE(page.count, 9);
+        QCOMPARE(page.data.size(), 1);
     }
 
     // --- Headers and bodies ------------------------------------------------------------

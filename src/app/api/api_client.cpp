@@ -1,6 +1,7 @@
 #include "api/api_client.h"
 
 #include "api/url_encoding.h"
+#include "models/models_tags.h"
 
 namespace {
 
@@ -144,4 +145,9 @@ Future<Reply> ApiClient::deleteRequest(const QString &path) const
 Reply ApiClient::decode(const Received &received)
 {
     return decodeReply(received);
+}
+
+Paginated<Reader> ApiClient::paginatedReaders(const Reply &reply)
+{
+    return replyShape::page<Reader>(reply);
 }

@@ -18,6 +18,8 @@
 #include "models/json.h"
 #include "models/paginated.h"
 
+struct Reader;
+
 // One query value as the server reads it: integers in decimal digits, flags as "true" or
 // "false", texts as they are.
 class QueryValue
@@ -105,10 +107,7 @@ public:
     Future<Reply> deleteRequest(const QString &path) const;
     static Reply decode(const Received &received);
     // The page rule, array or object, for reader records.
-    template<class R> static Paginated<R> paginatedReaders(const Reply &reply)
-    {
-        return replyShape::page<R>(reply);
-    }
+    static Paginated<Reader> paginatedReaders(const Reply &reply);
 
     // Operations with a wire form of their own.
     Future<LoginResult> login(const QString &email, const QString &password) const;
