@@ -19,6 +19,9 @@
 #include "models/paginated.h"
 
 struct Reader;
+struct UserPublic;
+struct Organisation;
+struct DemoBanner;
 
 // One query value as the server reads it: integers in decimal digits, flags as "true" or
 // "false", texts as they are.
@@ -117,6 +120,15 @@ public:
     // Never fails on the status; a GET for any method other than POST, PUT, PATCH, DELETE.
     Future<RawResponse> rawRequest(const QString &method, const QString &path,
                                    const Reply &body = std::nullopt) const;
+
+    // Sign-in and session. demoBanner, serverVersion and healthCheck never fail: they give the
+    // disabled banner, none and false instead.
+    Future<QString> verify2sv(const QString &mfaToken, const QString &code) const;
+    Future<DemoBanner> demoBanner() const;
+    Future<UserPublic> me() const;
+    Future<std::optional<QString>> serverVersion() const;
+    Future<bool> healthCheck() const;
+    Future<QList<Organisation>> organisations() const;
 
 private:
     Future<Received> send(QByteArray method, const QUrl &url, HeaderSet headers, RequestBody body,
