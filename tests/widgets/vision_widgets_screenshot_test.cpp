@@ -7,11 +7,14 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "theme/app_theme.h"
+#include "theme/glyphs.h"
 #include "theme/style_roles.h"
 #include "theme/theme_controller.h"
 #include "widgets/elided_label.h"
@@ -210,6 +213,52 @@ private Q_SLOTS:
         const QColor accentPixel =
             shot.pixelColor(button.x(), page.primary->mapTo(&page.root, QPoint(0, 4)).y());
         QVERIFY2(near(accentPixel, AppColors::accent), qPrintable(describe(accentPixel)));
+    }
+
+    void popups_bothThemes_onSurface_data() { components_bothThemes_matchPalette_data(); }
+    void popups_bothThemes_onSurface()
+    {
+        QFETCH(ThemeMode, mode);
+        ThemeController controller;
+        controller.apply(mode, false);
+        const VisionColors &p = VisionColors::of(mode);
+        const QString dir = QStringLiteral(VELT_TEST_BINARY_DIR "/screenshots");
+        const QString suffix =
+            mode == ThemeMode::dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
+
+        QMenu menu;
+        menu.addAction(Glyphs::icon(QStringLiteral("edit"), Tone::textMuted),
+                       QStringLiteral("Edit"));
+        menu.addAction(Glyphs::icon(QStringLiteral("delete"), AppColors::danger),
+                       QStringLiteral("Delete"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Disabled"))->setEnabled(false);
+        menu.popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QImage menuShot = menu.grab().toImage();
+        QVERIFY(menuShot.save(dir + QStringLiteral("/menu") + suffix));
+        const QColor inside = menuShot.pixelColor(menuShot.width() / 2, 3);
+        QVERIFY2(near(inside, p.surface), qPrintable(describe(inside)));
+        menu.close();
+
+        QWidget anchor;
+        anchor.resize(200, 100);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        QToolTip::showText(anchor.mapToGlobal(QPoint(10, 10)),
+                           QStringLiteral("Switch to light mode"), &anchor);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        const QImage tipShot = tip->grab().toImage();
+        QVERIFY(tipShot.save(dir + QStringLiteral("/tooltip") + suffix));
+        const QColor tipFill = tipShot.pixelColor(tipShot.width() / 2, tipShot.height() - 3);
+        QVERIFY2(near(tipFill, p.fieldFill), qPrintable(describe(tipFill)));
+        QToolTip::hideText();
     }
 };
 

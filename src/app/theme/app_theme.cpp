@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -264,13 +263,13 @@ void paintCardDecoration(QPainter &painter, const QRectF &box, const CardDecorat
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outer;
-    outer.addRoundedRect(box, d.radius, d.radius);
-    painter.fillPath(outer, d.fillFor(box));
-    // The 1-point outline lies inside the box edge, as a ring between the edge and 1 point in.
-    QPainterPath inner;
-    inner.addRoundedRect(box.adjusted(1, 1, -1, -1), d.radius - 1, d.radius - 1);
-    painter.fillPath(outer.subtracted(inner), d.border);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(d.fillFor(box));
+    painter.drawRoundedRect(box, d.radius, d.radius);
+    // The 1-point outline lies just inside the box edge.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(d.border, 1));
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), d.radius - 0.5, d.radius - 0.5);
     painter.restore();
 }
 

@@ -31,6 +31,7 @@ constexpr Tone kTones[] = {Tone::accent, Tone::danger,    Tone::success,   Tone:
 
 const char *kSheet = R"(
 QDialog, QMessageBox { background: {surface}; }
+QFrame[frameShape="4"], QFrame[frameShape="5"] { color: {border}; }
 QToolTip {
     background: {fieldFill}; color: {text}; border: 1px solid {border}; border-radius: 8px;
     padding: 6px 8px; font-size: 12px;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -134,9 +135,13 @@ bool VisionCard::eventFilter(QObject *watched, QEvent *event)
     // children (this card among them) are drawn over it.
     if (event->type() == QEvent::Paint && watched == parentWidget() &&
         isVisibleTo(parentWidget())) {
-        QPainter p(parentWidget());
-        paintCardShadow(p, QRectF(geometry()),
-                        glassCardDecoration(VisionColors::current(), strong_));
+        const CardDecoration d = glassCardDecoration(VisionColors::current(), strong_);
+        const QRectF box(geometry());
+        if (static_cast<QPaintEvent *>(event)->rect().intersects(
+                cardShadowBounds(box, d).toAlignedRect())) {
+            QPainter p(parentWidget());
+            paintCardShadow(p, box, d);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -271,12 +276,9 @@ void StatusBadge::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     const qreal r = box.height() / 2;
-    QPainterPath outer;
-    outer.addRoundedRect(box, r, r);
-    p.fillPath(outer, withOpacity(color_, 0.14));
-    QPainterPath inner;
-    inner.addRoundedRect(box.adjusted(1, 1, -1, -1), r - 1, r - 1);
-    p.fillPath(outer.subtracted(inner), withOpacity(color_, 0.35));
+    p.setPen(QPen(withOpacity(color_, 0.35), 1));
+    p.setBrush(withOpacity(color_, 0.14));
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
     p.setPen(color_);
     p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label_);
 }
