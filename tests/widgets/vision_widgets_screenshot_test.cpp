@@ -144,6 +144,7 @@ void build(Page &page)
     states->addWidget(
         new StateView({.error = QStringLiteral("Request failed (500)"), .offerRetry = true}));
     states->addWidget(new StateView({.empty = true}));
+    states->addWidget(new StateView({.loading = true}));
     auto *statesCard = new VisionCard;
     statesCard->setPadding(0);
     statesCard->contentLayout()->addLayout(states);

@@ -135,6 +135,7 @@ struct AppTheme
 
     // The theme in force; dark until a ThemeController applies another.
     static ThemeMode current();
+    // Only moves the palette that custom painting reads; ThemeController::apply is the switch.
     static void setCurrent(ThemeMode mode);
 };
 
