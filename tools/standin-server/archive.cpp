@@ -54,8 +54,10 @@ quint32 get32(const QByteArray &in, qsizetype at)
 QByteArray zipOne(const QByteArray &name, const QByteArray &content, qint64 modifiedMs)
 {
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(modifiedMs, Qt::UTC);
-    const quint32 dosTime = quint32(t.time().hour() << 11 | t.time().minute() << 5 | t.time().second() / 2);
-    const quint32 dosDate = quint32((t.date().year() - 1980) << 9 | t.date().month() << 5 | t.date().day());
+    const quint32 dosTime =
+        quint32(t.time().hour() << 11 | t.time().minute() << 5 | t.time().second() / 2);
+    const quint32 dosDate =
+        quint32((t.date().year() - 1980) << 9 | t.date().month() << 5 | t.date().day());
     const quint32 crc = crc32(content);
     const quint32 size = quint32(content.size());
 

@@ -38,7 +38,10 @@ Account &Auth::addAccount(const std::string &id, const std::string &email, const
                           bool superuser, bool active)
 {
     auto a = std::make_unique<Account>();
-    a->user = {{"id", id}, {"email", email}, {"is_active", active}, {"is_superuser", superuser},
+    a->user = {{"id", id},
+               {"email", email},
+               {"is_active", active},
+               {"is_superuser", superuser},
                {"full_name", fullName}};
     a->salt = secureRandom(16);
     accounts.push_back(std::move(a));
@@ -86,7 +89,8 @@ std::vector<QString> Auth::enableTotp(Account &account, const QByteArray &secret
     for (int i = 0; i < 10; ++i) {
         const QString raw = QString::fromLatin1(secureRandom(5).toHex());
         const QString code = raw.left(5) + QLatin1Char('-') + raw.mid(5);
-        account.recoveryHashes.push_back(derive(QString::fromUtf8(normalisedRecovery(code)), account.salt));
+        account.recoveryHashes.push_back(
+            derive(QString::fromUtf8(normalisedRecovery(code)), account.salt));
         codes.push_back(code);
     }
     return codes;
@@ -222,7 +226,8 @@ bool Auth::countSecondStepFailure(const std::string &mfaToken)
     return true;
 }
 
-std::pair<Json, std::string> Auth::createApiToken(const Account &account, const Json &body, qint64 now)
+std::pair<Json, std::string> Auth::createApiToken(const Account &account, const Json &body,
+                                                  qint64 now)
 {
     const std::string secret = "velt_" + urlToken(30);
     ApiToken t;
@@ -271,8 +276,8 @@ Json Auth::sessionJson(const Session &s, const Auth &auth)
             {"created_at", isoTime(s.createdMs)},
             {"last_seen_at", isoTime(s.lastSeenMs)},
             {"expires_at", isoTime(s.expiresMs)},
-            {"ended_at", s.endedMs >= 0 && !revoked ? Json(isoTime(s.endedMs))
+            {"ended_at", s.endedMs >= 0 && !revoked                ? Json(isoTime(s.endedMs))
                          : s.endedMs < 0 && s.expiresMs <= nowMs() ? Json(isoTime(s.expiresMs))
-                                                                    : Json(nullptr)},
+                                                                   : Json(nullptr)},
             {"revoked_at", revoked ? Json(isoTime(s.endedMs)) : Json(nullptr)}};
 }

@@ -17,7 +17,7 @@
 // hashes; the TOTP secret has to be kept as it is to compute codes.
 struct Account
 {
-    Json user;  // id, email, is_active, is_superuser, full_name
+    Json user; // id, email, is_active, is_superuser, full_name
     QByteArray salt;
     QByteArray passwordHash;  // empty: no password, cannot sign in
     QByteArray totpSecret;    // empty: two-step verification off
@@ -35,7 +35,7 @@ struct Session
     std::string id;
     QByteArray tokenHash;
     std::string userId;
-    Json visitor;  // the visitor's user record; null for an account's session
+    Json visitor; // the visitor's user record; null for an account's session
     std::string kind;
     std::string ip;
     std::string agent;
@@ -107,7 +107,8 @@ public:
     bool countSecondStepFailure(const std::string &mfaToken);
 
     // An API token for the account: the record and the secret text, shown once.
-    std::pair<Json, std::string> createApiToken(const Account &account, const Json &body, qint64 now);
+    std::pair<Json, std::string> createApiToken(const Account &account, const Json &body,
+                                                qint64 now);
     static Json tokenJson(const ApiToken &t);
     static Json sessionJson(const Session &s, const Auth &auth);
 

@@ -32,10 +32,8 @@ Json orgSnapshot(OrgData &org, bool withReadings)
         const int n = org.readingCount(id);
         if (withReadings && n > 0) {
             Json series = Json::array();
-            for (int i = std::max(0, n - kReadingsPerTag); i < n; ++i) {
-                const auto [ms, value] = org.reading(id, i);
+            for (const auto &[ms, value] : org.readings(id, std::max(0, n - kReadingsPerTag), n))
                 series.push_back({ms, value});
-            }
             readings[id] = std::move(series);
         }
         return true;
@@ -78,13 +76,15 @@ std::unique_ptr<OrgData> orgFromSnapshot(const std::string &orgId, const Json &i
     if (in.contains("readings")) {
         for (auto it = in["readings"].begin(); it != in["readings"].end(); ++it) {
             for (const Json &r : it.value())
-                org->extraReadings[it.key()].emplace_back(r.at(0).get<qint64>(), r.at(1).get<double>());
+                org->extraReadings[it.key()].emplace_back(r.at(0).get<qint64>(),
+                                                          r.at(1).get<double>());
         }
     }
     for (const auto &[id, tag] : org->overlay)
         org->overlay[id]["reading_count"] = org->readingCount(id);
     for (const Json &e : in.at("events"))
-        org->events.push_back({e.at(0), e.at(1), e.at(2), e.at(3), e.at(4), e.at(5), e.at(6), e.at(7)});
+        org->events.push_back(
+            {e.at(0), e.at(1), e.at(2), e.at(3), e.at(4), e.at(5), e.at(6), e.at(7)});
     for (const SetRef &s : kSets) {
         for (const Json &row : in.at(s.key))
             (org.get()->*s.set).insert(row);
@@ -105,9 +105,13 @@ std::unique_ptr<OrgData> orgFromSnapshot(const std::string &orgId, const Json &i
 
 Json Store::snapshot(bool withReadings, qint64 now)
 {
-    Json out = {{"format", kFormat}, {"version", 1}, {"created_at", isoTime(now)},
-                {"include_readings", withReadings}, {"organisations", organisations.all()},
-                {"grants", grants}, {"data", Json::object()}};
+    Json out = {{"format", kFormat},
+                {"version", 1},
+                {"created_at", isoTime(now)},
+                {"include_readings", withReadings},
+                {"organisations", organisations.all()},
+                {"grants", grants},
+                {"data", Json::object()}};
     for (const Json &o : organisations.all()) {
         OrgData *org = dataOf(o["id"]);
         advanceLiveFeed(*org, now);
@@ -136,7 +140,8 @@ void Store::restoreSnapshot(const Json &in)
     m_sampleIndex.clear();
     grants.clear();
     for (const Json &g : in.value("grants", Json::array())) {
-        if (g.is_object() && auth.byId(textOf(g, "user_id")) && organisations.find(textOf(g, "organisation_id")))
+        if (g.is_object() && auth.byId(textOf(g, "user_id")) &&
+            organisations.find(textOf(g, "organisation_id")))
             grants.push_back(g);
     }
     if (!organisations.find(demoOrgId) && !organisations.all().empty())

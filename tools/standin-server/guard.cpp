@@ -33,7 +33,8 @@ void Guard::noteFailure(const std::string &ip, qint64 now)
         times.pop_front();
     if (threshold > 0 && qint64(times.size()) >= threshold) {
         times.clear();
-        ban(ip, "Too many failed sign-in attempts", settings.value("ban_seconds", 3600), "auto", now);
+        ban(ip, "Too many failed sign-in attempts", settings.value("ban_seconds", 3600), "auto",
+            now);
     }
 }
 
@@ -42,7 +43,8 @@ void Guard::checkAllowed(const std::string &ip, qint64 now) const
     for (const Json &b : bans) {
         if (textOf(b, "ip") != ip)
             continue;
-        const qint64 until = b["expires_at"].is_string() ? parseIso(b["expires_at"].get<std::string>()) : -1;
+        const qint64 until =
+            b["expires_at"].is_string() ? parseIso(b["expires_at"].get<std::string>()) : -1;
         if (!b["expires_at"].is_string() || until > now)
             fail(403, "This address is banned after repeated failed sign-ins. Try again later.");
     }
@@ -63,7 +65,8 @@ Json Guard::ban(const std::string &ip, const Json &reason, std::optional<qint64>
 
 void Guard::unban(const std::string &id)
 {
-    auto it = std::find_if(bans.begin(), bans.end(), [&](const Json &b) { return textOf(b, "id") == id; });
+    auto it = std::find_if(bans.begin(), bans.end(),
+                           [&](const Json &b) { return textOf(b, "id") == id; });
     if (it == bans.end())
         notFound("Ban");
     bans.erase(it);

@@ -27,8 +27,8 @@ public:
     void unban(const std::string &id);
     Json activeBans(qint64 now, size_t limit) const;
 
-    Json settings;  // attempts_threshold, window_seconds, ban_seconds
-    std::vector<Json> events;  // oldest first
+    Json settings;            // attempts_threshold, window_seconds, ban_seconds
+    std::vector<Json> events; // oldest first
     std::vector<Json> bans;
 
 private:

@@ -13,14 +13,22 @@ namespace {
 std::string methodText(QHttpServerRequest::Method m)
 {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    default:
+        return "OTHER";
     }
 }
 
@@ -61,10 +69,9 @@ QHttpServerResponder::StatusCode statusCode(int status)
 
 void writeReply(QHttpServerResponder &responder, const Reply &reply)
 {
-    const QByteArray body =
-        reply.raw ? reply.bytes
-                  : QByteArray::fromStdString(
-                        reply.body.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QByteArray body = reply.raw ? reply.bytes
+                                      : QByteArray::fromStdString(reply.body.dump(
+                                            -1, ' ', false, Json::error_handler_t::replace));
     responder.writeStatusLine(statusCode(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
     responder.writeHeader("Content-Length", QByteArray::number(body.size()));
@@ -83,7 +90,8 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     for (const QString &pair : rawQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         auto decode = [](QString s) {
-            return QByteArray::fromPercentEncoding(s.replace(QLatin1Char('+'), QLatin1Char(' ')).toLatin1())
+            return QByteArray::fromPercentEncoding(
+                       s.replace(QLatin1Char('+'), QLatin1Char(' ')).toLatin1())
                 .toStdString();
         };
         req.query.emplace_back(decode(pair.left(eq < 0 ? pair.size() : eq)),

@@ -113,8 +113,8 @@ bool queryFlag(const Request &req, const std::string &name, bool fallback)
     if (v == "false" || v == "0" || v == "no" || v == "off")
         return false;
     Problems p;
-    p.add(Json::array({"query", name}), "Input should be a valid boolean, unable to interpret input",
-          "bool_parsing");
+    p.add(Json::array({"query", name}),
+          "Input should be a valid boolean, unable to interpret input", "bool_parsing");
     p.throwIfAny();
     return fallback;
 }

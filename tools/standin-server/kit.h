@@ -20,8 +20,7 @@ public:
     bool chance(double p);
     // Roughly normal (sum of uniforms), mean 0 and deviation 1.
     double normal();
-    template<class T>
-    const T &pick(const std::vector<T> &items)
+    template<class T> const T &pick(const std::vector<T> &items)
     {
         return items[size_t(below(int(items.size())))];
     }

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr qint64 kTickMs = 20'000;
-constexpr qint64 kMaxTicks = 180;  // an hour of catching up at most
+constexpr qint64 kMaxTicks = 180; // an hour of catching up at most
 } // namespace
 
 // The feed is computed when the data is next read, not by a timer: each 20-second step since
@@ -55,7 +55,8 @@ void advanceLiveFeed(OrgData &org, qint64 now)
             }
             const auto pos = org.position(id);
             org.events.push_back({freshId(), id, textOf(reader, "id"), "Tag detected",
-                                  pos ? pos->first : 0, pos ? pos->second : 0, at, std::move(data)});
+                                  pos ? pos->first : 0, pos ? pos->second : 0, at,
+                                  std::move(data)});
         }
     }
     org.lastTickMs = now;

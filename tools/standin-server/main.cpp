@@ -18,9 +18,12 @@ void printAccounts(const Store &store, const QString &address)
 {
     std::printf("VELT stand-in server listening on %s\n", qPrintable(address));
     std::printf("  API root:        %s/api/v1\n", qPrintable(address));
-    std::printf("  Demo mode:       %s\n", store.options.demo ? "on (visitors may open the demo)" : "off");
-    std::printf("  Administrator:   admin@velt.local / %s\n", qPrintable(store.options.adminPassword));
-    std::printf("  Operator (2SV):  operator@velt.local / %s\n", qPrintable(store.options.userPassword));
+    std::printf("  Demo mode:       %s\n",
+                store.options.demo ? "on (visitors may open the demo)" : "off");
+    std::printf("  Administrator:   admin@velt.local / %s\n",
+                qPrintable(store.options.adminPassword));
+    std::printf("  Operator (2SV):  operator@velt.local / %s\n",
+                qPrintable(store.options.userPassword));
     std::printf("  Operator 2SV secret (base32, TOTP SHA-1, 6 digits, 30 s): %s\n",
                 store.operatorSecretBase32.c_str());
     std::printf("  Operator recovery codes:");
@@ -44,8 +47,9 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!host.isLoopback())
-        std::fprintf(stderr, "velt-standin-server: warning: listening beyond this machine (%s); "
-                             "anyone who can reach it can sign in with the printed accounts.\n",
+        std::fprintf(stderr,
+                     "velt-standin-server: warning: listening beyond this machine (%s); "
+                     "anyone who can reach it can sign in with the printed accounts.\n",
                      qPrintable(options.host));
 
     Store store(options);

@@ -113,7 +113,8 @@ int OrgData::readingCount(const std::string &id) const
 {
     auto p = profileOf(id);
     auto extra = extraReadings.find(id);
-    return (p ? p->readingCount : 0) + (extra == extraReadings.end() ? 0 : int(extra->second.size()));
+    return (p ? p->readingCount : 0) +
+           (extra == extraReadings.end() ? 0 : int(extra->second.size()));
 }
 
 std::pair<qint64, double> OrgData::reading(const std::string &id, int i) const
@@ -123,6 +124,22 @@ std::pair<qint64, double> OrgData::reading(const std::string &id, int i) const
     if (i < generated)
         return {readingTime(*p, i), readingValue(*p, i)};
     return extraReadings.at(id)[size_t(i - generated)];
+}
+
+std::vector<std::pair<qint64, double>> OrgData::readings(const std::string &id, int begin,
+                                                         int end) const
+{
+    auto p = profileOf(id);
+    const int generated = p ? p->readingCount : 0;
+    std::vector<std::pair<qint64, double>> out;
+    out.reserve(size_t(std::max(0, end - begin)));
+    for (int i = begin; i < end; ++i) {
+        if (i < generated)
+            out.emplace_back(readingTime(*p, i), readingValue(*p, i));
+        else
+            out.push_back(extraReadings.at(id)[size_t(i - generated)]);
+    }
+    return out;
 }
 
 void OrgData::appendReading(const std::string &id, qint64 ms, double value)

@@ -50,12 +50,15 @@ public:
     // Readings (oldest first): the generated series followed by those the live feed added.
     int readingCount(const std::string &id) const;
     std::pair<qint64, double> reading(const std::string &id, int i) const;
+    // Readings [begin, end) at once: the profile is built once, not per reading.
+    std::vector<std::pair<qint64, double>> readings(const std::string &id, int begin,
+                                                    int end) const;
     void appendReading(const std::string &id, qint64 ms, double value);
 
     Json alerts(const std::string &id) const;
     Json &editableAlerts(const std::string &id);
 
-    std::vector<TagEventRow> events;  // oldest first
+    std::vector<TagEventRow> events; // oldest first
     std::unordered_map<std::string, Json> bindings;
 
     RecordSet readers;
@@ -66,8 +69,8 @@ public:
     RecordSet passportTemplates;
     RecordSet manufacturers;
     RecordSet representatives;
-    std::unordered_map<std::string, std::vector<Json>> readerCommands;  // oldest first
-    std::unordered_set<std::string> liveReaders;  // readers the live feed keeps online
+    std::unordered_map<std::string, std::vector<Json>> readerCommands; // oldest first
+    std::unordered_set<std::string> liveReaders; // readers the live feed keeps online
     qint64 lastTickMs = 0;
 
     // Generated tag storage.
@@ -75,7 +78,7 @@ public:
     std::unordered_map<std::string, int> generatedIndex;
     std::vector<char> deleted;
     int deletedCount = 0;
-    std::vector<std::string> created;  // oldest first
+    std::vector<std::string> created; // oldest first
     std::unordered_map<std::string, Json> overlay;
     std::unordered_map<std::string, std::string> epcIndex;
     std::unordered_map<std::string, std::vector<std::pair<qint64, double>>> extraReadings;

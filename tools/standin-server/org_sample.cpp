@@ -24,10 +24,10 @@ void addReaders(OrgData &org, Rng &rng)
     const OrgContext &ctx = org.ctx;
     for (int i = 0; i < 20; ++i) {
         const City &city = ctx.theme->cities[size_t(i % int(ctx.theme->cities.size()))];
-        const std::string name = city.name + " " + kPlaces[size_t(i / 4 % 5)] + " " +
-                                 std::to_string(i / 4 + 1);
+        const std::string name =
+            city.name + " " + kPlaces[size_t(i / 4 % 5)] + " " + std::to_string(i / 4 + 1);
         org.ctx.readerNames.push_back(name);
-        const bool online = i % 5 != 3 && i % 7 != 6;  // 13 of 20
+        const bool online = i % 5 != 3 && i % 7 != 6; // 13 of 20
         const std::string desired = kReaderStates[size_t(i % 3 == 0 ? 0 : (i % 3 == 1 ? 3 : 1))];
         Json r;
         r["id"] = uuidFrom(rng);
@@ -36,9 +36,9 @@ void addReaders(OrgData &org, Rng &rng)
         r["desired_state"] = desired;
         r["observed_state"] = online ? (i == 4 ? "ERROR" : desired) : "DISCONNECTED";
         r["role"] = kReaderRoles[size_t(i % 4)];
-        r["mac_address"] =
-            i == 7 ? Json(nullptr) : Json("00:1A:2B:" + hexText(rng.next(), 2) + ":" +
-                                          hexText(rng.next(), 2) + ":" + hexText(rng.next(), 2));
+        r["mac_address"] = i == 7 ? Json(nullptr)
+                                  : Json("00:1A:2B:" + hexText(rng.next(), 2) + ":" +
+                                         hexText(rng.next(), 2) + ":" + hexText(rng.next(), 2));
         r["lat"] = city.lat + (i / 4 - 2) * 0.03 + rng.uniform(-0.003, 0.003);
         r["lon"] = city.lon + (i / 4 - 2) * 0.05 + rng.uniform(-0.003, 0.003);
         if (online)
@@ -98,12 +98,14 @@ void addCatalog(OrgData &org, Rng &rng)
             ctx.templateIdByType[size_t(t.type)] = r["id"].get<std::string>();
         org.tagTemplates.insert(std::move(r));
     }
-    const std::vector<std::string> categories = {"Pharmaceuticals", "Fresh produce", "Frozen goods",
-                                                 "Returnable transport items", "Lab samples",
-                                                 "Spare parts", "IT equipment", "Uncategorised"};
+    const std::vector<std::string> categories = {
+        "Pharmaceuticals", "Fresh produce", "Frozen goods", "Returnable transport items",
+        "Lab samples",     "Spare parts",   "IT equipment", "Uncategorised"};
     for (size_t i = 0; i < categories.size(); ++i) {
-        org.categories.insert({{"id", uuidFrom(rng)}, {"name", categories[i]},
-                               {"is_default", i + 1 == categories.size()}, {"enabled", true},
+        org.categories.insert({{"id", uuidFrom(rng)},
+                               {"name", categories[i]},
+                               {"is_default", i + 1 == categories.size()},
+                               {"enabled", true},
                                {"organisation_id", ctx.orgId}});
         ctx.categoryNames.push_back(categories[i]);
     }
@@ -111,9 +113,13 @@ void addCatalog(OrgData &org, Rng &rng)
         const std::string value = gtin(7350000000000ull + std::uint64_t(ctx.orgIndex) * 100000 +
                                        std::uint64_t(rng.below(99999)));
         const std::string &good = ctx.theme->goods[size_t(i % int(ctx.theme->goods.size()))];
-        org.skus.insert({{"id", uuidFrom(rng)}, {"value", value},
-                         {"label", i == 11 ? Json(nullptr) : Json(good + " (" + std::to_string(i + 1) + ")")},
-                         {"is_default", i == 0}, {"enabled", true}, {"organisation_id", ctx.orgId}});
+        org.skus.insert(
+            {{"id", uuidFrom(rng)},
+             {"value", value},
+             {"label", i == 11 ? Json(nullptr) : Json(good + " (" + std::to_string(i + 1) + ")")},
+             {"is_default", i == 0},
+             {"enabled", true},
+             {"organisation_id", ctx.orgId}});
         ctx.skuValues.push_back(value);
     }
 }
@@ -126,23 +132,29 @@ void addPassports(OrgData &org, Rng &rng)
     for (size_t i = 0; i < makers.size(); ++i) {
         const City &city = ctx.theme->cities[i % ctx.theme->cities.size()];
         org.manufacturers.insert(
-            {{"id", uuidFrom(rng)}, {"name", makers[i]},
+            {{"id", uuidFrom(rng)},
+             {"name", makers[i]},
              {"address", std::to_string(10 + i * 7) + " Industrial Road, " + city.name},
-             {"email", i == 3 ? Json(nullptr) : Json("compliance@maker" + std::to_string(i + 1) + ".example")},
+             {"email", i == 3 ? Json(nullptr)
+                              : Json("compliance@maker" + std::to_string(i + 1) + ".example")},
              {"phone", "+47 22 00 0" + std::to_string(100 + i)},
              {"website", "https://maker" + std::to_string(i + 1) + ".example"},
-             {"is_default", i == 0}, {"organisation_id", ctx.orgId}});
+             {"is_default", i == 0},
+             {"organisation_id", ctx.orgId}});
     }
-    const std::vector<std::string> reps = {"EU Compliance Partners B.V.", "Authorised Rep Services GmbH",
-                                           "Conformité Europe SARL"};
+    const std::vector<std::string> reps = {
+        "EU Compliance Partners B.V.", "Authorised Rep Services GmbH", "Conformité Europe SARL"};
     for (size_t i = 0; i < reps.size(); ++i) {
         org.representatives.insert(
-            {{"id", uuidFrom(rng)}, {"name", reps[i]},
-             {"address", i == 2 ? Json(nullptr) : Json(std::to_string(1 + i) + " Rue de la Loi, Brussels")},
+            {{"id", uuidFrom(rng)},
+             {"name", reps[i]},
+             {"address",
+              i == 2 ? Json(nullptr) : Json(std::to_string(1 + i) + " Rue de la Loi, Brussels")},
              {"email", "eu-rep" + std::to_string(i + 1) + "@reps.example"},
              {"phone", i == 1 ? Json(nullptr) : Json("+32 2 000 00 0" + std::to_string(i))},
              {"website", "https://reps.example/" + std::to_string(i + 1)},
-             {"is_default", i == 0}, {"organisation_id", ctx.orgId}});
+             {"is_default", i == 0},
+             {"organisation_id", ctx.orgId}});
     }
     static const std::vector<std::string> kMethods = {"ISO 14067", "GHG Protocol Product Standard",
                                                       "PEF 3.1"};
@@ -150,24 +162,34 @@ void addPassports(OrgData &org, Rng &rng)
         const auto &maker = org.manufacturers.all()[i % 4];
         const auto &rep = org.representatives.all()[i % 3];
         org.dppRecords.insert(
-            {{"id", uuidFrom(rng)}, {"gs1_sku", ctx.skuValues[i]},
-             {"product_description", "Reusable insulated " + ctx.theme->goods[i % ctx.theme->goods.size()]},
+            {{"id", uuidFrom(rng)},
+             {"gs1_sku", ctx.skuValues[i]},
+             {"product_description",
+              "Reusable insulated " + ctx.theme->goods[i % ctx.theme->goods.size()]},
              {"product_manufacturer_id", maker["id"]},
              {"product_representative_id", i == 9 ? Json(nullptr) : rep["id"]},
-             {"co2e_kg", i == 8 ? Json(nullptr) : Json(std::round(rng.uniform(0.4, 42) * 100) / 100)},
+             {"co2e_kg",
+              i == 8 ? Json(nullptr) : Json(std::round(rng.uniform(0.4, 42) * 100) / 100)},
              {"co2e_methodology", i == 8 ? Json(nullptr) : Json(kMethods[i % 3])},
              {"repairability_score", i == 7 ? Json(nullptr) : Json(3 + rng.below(8))},
-             {"repairability_notes", i % 3 == 0 ? Json("Replaceable lid seal and hinges") : Json(nullptr)},
+             {"repairability_notes",
+              i % 3 == 0 ? Json("Replaceable lid seal and hinges") : Json(nullptr)},
              {"organisation_id", ctx.orgId}});
     }
     const std::vector<std::pair<std::string, std::string>> styles = {
-        {"Standard passport", "#34A1DD"}, {"Pharma GDP", "#2E7D32"}, {"Seasonal campaign", "#C2185B"}};
+        {"Standard passport", "#34A1DD"},
+        {"Pharma GDP", "#2E7D32"},
+        {"Seasonal campaign", "#C2185B"}};
     for (size_t i = 0; i < styles.size(); ++i) {
         org.passportTemplates.insert(
-            {{"id", uuidFrom(rng)}, {"name", styles[i].first},
-             {"logo_url", "https://" + ctx.theme->dppHost + "/logo-" + std::to_string(i + 1) + ".png"},
-             {"primary_color", styles[i].second}, {"accent_color", i == 2 ? Json(nullptr) : Json("#FB923C")},
-             {"font_family", i == 1 ? Json("IBM Plex Sans") : Json("Inter")}, {"is_default", i == 0},
+            {{"id", uuidFrom(rng)},
+             {"name", styles[i].first},
+             {"logo_url",
+              "https://" + ctx.theme->dppHost + "/logo-" + std::to_string(i + 1) + ".png"},
+             {"primary_color", styles[i].second},
+             {"accent_color", i == 2 ? Json(nullptr) : Json("#FB923C")},
+             {"font_family", i == 1 ? Json("IBM Plex Sans") : Json("Inter")},
+             {"is_default", i == 0},
              {"auto_bind_tag_type", i == 1 ? Json("TEMPERATURE_DATALOGGER") : Json(nullptr)},
              {"auto_bind_chip_manufacturer", i == 1 ? Json("Impinj") : Json(nullptr)},
              {"organisation_id", ctx.orgId}});
@@ -182,12 +204,15 @@ void addEvents(OrgData &org, Rng &rng)
         const TagProfile p = makeProfile(ctx, i);
         if (p.lastSeenMs < 0)
             continue;
-        const std::string &readerId = readers[size_t(p.readerIndex)]["id"].get_ref<const std::string &>();
+        const std::string &readerId =
+            readers[size_t(p.readerIndex)]["id"].get_ref<const std::string &>();
         auto add = [&](std::string text, qint64 ms, Json data) {
             org.events.push_back({uuidFrom(rng), p.id, readerId, std::move(text),
-                                  p.located ? p.lat : 0, p.located ? p.lon : 0, ms, std::move(data)});
+                                  p.located ? p.lat : 0, p.located ? p.lon : 0, ms,
+                                  std::move(data)});
         };
-        add("Tag detected", p.lastSeenMs, {{"rssi", -40 - rng.below(35)}, {"antenna", 1 + rng.below(4)}});
+        add("Tag detected", p.lastSeenMs,
+            {{"rssi", -40 - rng.below(35)}, {"antenna", 1 + rng.below(4)}});
         if (rng.chance(0.5))
             add("Tag detected", p.lastSeenMs - 3600'000 * (1 + rng.below(48)),
                 {{"rssi", -40 - rng.below(35)}, {"antenna", 1 + rng.below(4)}});
@@ -196,7 +221,8 @@ void addEvents(OrgData &org, Rng &rng)
                 readingTime(p, x.start), {{"value", readingValue(p, x.start)}});
         }
         if (p.state != "NEW" && rng.chance(0.4))
-            add("State changed to " + p.state, p.lastSeenMs - 86400'000 * (1 + rng.below(10)), nullptr);
+            add("State changed to " + p.state, p.lastSeenMs - 86400'000 * (1 + rng.below(10)),
+                nullptr);
         if (p.lowBatteryAlert)
             add("Battery low", p.lastSeenMs - 3 * 86400'000, {{"battery_mv", *p.battery}});
     }
@@ -214,7 +240,8 @@ void addCommandHistory(OrgData &org, Rng &rng)
         const int n = 40 + rng.below(40);
         for (int k = 0; k < n; ++k) {
             const std::string &type = kTypes[size_t(rng.below(10) < 6 ? 0 : 1 + rng.below(3))];
-            const qint64 at = org.ctx.anchorMs - qint64(n - k) * 3 * 3600'000 - rng.below(3600) * 1000;
+            const qint64 at =
+                org.ctx.anchorMs - qint64(n - k) * 3 * 3600'000 - rng.below(3600) * 1000;
             const int roll = rng.below(20);
             std::string status = roll == 0 ? "FAILED" : (roll == 1 ? "TIMEOUT" : "COMPLETED");
             if (!online && k == n - 1)
@@ -225,7 +252,8 @@ void addCommandHistory(OrgData &org, Rng &rng)
             c["command_type"] = type;
             c["status"] = status;
             c["created_at"] = isoTime(at);
-            c["completed_at"] = status == "PENDING" ? Json(nullptr) : Json(isoTime(at + 400 + rng.below(4000)));
+            c["completed_at"] =
+                status == "PENDING" ? Json(nullptr) : Json(isoTime(at + 400 + rng.below(4000)));
             if (status == "COMPLETED")
                 c["result"] = sampleCommandResult(org, reader, type, rng);
             else if (status == "PENDING")

@@ -5,7 +5,8 @@
 
 Json readerStatusReply(const OrgData &org, const Json &reader, qint64 now)
 {
-    Rng rng(mixSeed(org.ctx.seed, std::hash<std::string>{}(textOf(reader, "id")), std::uint64_t(now / 60000)));
+    Rng rng(mixSeed(org.ctx.seed, std::hash<std::string>{}(textOf(reader, "id")),
+                    std::uint64_t(now / 60000)));
     return {{"reader_id", reader["id"]},
             {"name", reader["name"]},
             {"online", true},
@@ -17,8 +18,10 @@ Json readerStatusReply(const OrgData &org, const Json &reader, qint64 now)
             {"memory_free_mb", 80 + rng.below(300)},
             {"temperature_c", std::round(rng.uniform(31, 52) * 10) / 10},
             {"antennas",
-             {{{"port", 1}, {"connected", true}}, {{"port", 2}, {"connected", true}},
-              {{"port", 3}, {"connected", rng.chance(0.8)}}, {{"port", 4}, {"connected", false}}}},
+             {{{"port", 1}, {"connected", true}},
+              {{"port", 2}, {"connected", true}},
+              {{"port", 3}, {"connected", rng.chance(0.8)}},
+              {{"port", 4}, {"connected", false}}}},
             {"mqtt_last_seen", reader["mqtt_last_seen"]},
             {"checked_at", isoTime(now)}};
 }
@@ -39,9 +42,10 @@ Json readerConfigReply(const Json &reader)
             {"target", "A"},
             {"tari_us", 25},
             {"antennas", antennas},
-            {"mqtt", {{"broker", "mqtts://broker.velt.local:8883"},
-                      {"topic", "velt/readers/" + textOf(reader, "id")},
-                      {"qos", 1}}}};
+            {"mqtt",
+             {{"broker", "mqtts://broker.velt.local:8883"},
+              {"topic", "velt/readers/" + textOf(reader, "id")},
+              {"qos", 1}}}};
 }
 
 Json readerInventoryReply(const OrgData &org, const Json &reader, bool details, Rng &rng)
@@ -52,9 +56,8 @@ Json readerInventoryReply(const OrgData &org, const Json &reader, bool details, 
         const Json tag = org.tag(id);
         if (textOf(tag, "last_seen_by_reader_name") != name)
             return true;
-        Json row = {{"epc", tag["epcid"]},
-                    {"rssi", -38 - rng.below(40)},
-                    {"antenna", 1 + rng.below(3)}};
+        Json row = {
+            {"epc", tag["epcid"]}, {"rssi", -38 - rng.below(40)}, {"antenna", 1 + rng.below(3)}};
         if (details) {
             row["name"] = tag["name"];
             row["temperature"] = nullptr;
@@ -68,7 +71,9 @@ Json readerInventoryReply(const OrgData &org, const Json &reader, bool details, 
         return data.size() < 200;
     });
     const size_t n = data.size();
-    return {{"reader_id", reader["id"]}, {"data", std::move(data)}, {"count", n},
+    return {{"reader_id", reader["id"]},
+            {"data", std::move(data)},
+            {"count", n},
             {"duration_ms", 900 + rng.below(2500)}};
 }
 
@@ -77,7 +82,8 @@ Json sampleCommandResult(const OrgData &, const Json &reader, const std::string 
     if (type == "inventory")
         return {{"tags_found", rng.below(60)}, {"duration_ms", 800 + rng.below(3000)}};
     if (type == "status")
-        return {{"observed_state", reader["observed_state"]}, {"cpu_percent", rng.below(70)},
+        return {{"observed_state", reader["observed_state"]},
+                {"cpu_percent", rng.below(70)},
                 {"uptime_seconds", 3600 * rng.below(300)}};
     if (type == "config")
         return {{"device_model", reader["device_model"]}, {"session", 1}, {"antennas_enabled", 3}};

@@ -17,14 +17,15 @@ namespace {
 
 bool isOptional(Kind k)
 {
-    return k == Kind::OptText || k == Kind::OptNumber || k == Kind::OptInt ||
-           k == Kind::OptFlag || k == Kind::OptTime || k == Kind::Any;
+    return k == Kind::OptText || k == Kind::OptNumber || k == Kind::OptInt || k == Kind::OptFlag ||
+           k == Kind::OptTime || k == Kind::Any;
 }
 
 std::string numberText(double v)
 {
-    Json j = v;
-    return j.dump();
+    if (v == std::floor(v) && std::abs(v) < 1e15)
+        return std::to_string(qint64(v));
+    return Json(v).dump();
 }
 
 void checkValue(const Field &f, const Json &value, Problems &p)
@@ -56,8 +57,8 @@ void checkValue(const Field &f, const Json &value, Problems &p)
                  std::find(f.choices.begin(), f.choices.end(), s) == f.choices.end()) {
             std::string list;
             for (size_t i = 0; i < f.choices.size(); ++i)
-                list += (i ? (i + 1 == f.choices.size() ? " or '" : ", '") : "'") + f.choices[i] +
-                        "'";
+                list +=
+                    (i ? (i + 1 == f.choices.size() ? " or '" : ", '") : "'") + f.choices[i] + "'";
             p.add(loc, "Input should be " + list, "enum");
         }
         return;
@@ -68,7 +69,8 @@ void checkValue(const Field &f, const Json &value, Problems &p)
     case Kind::OptInt: {
         const bool wantInt = f.kind == Kind::Int || f.kind == Kind::OptInt;
         if (!value.is_number()) {
-            p.add(loc, wantInt ? "Input should be a valid integer" : "Input should be a valid number",
+            p.add(loc,
+                  wantInt ? "Input should be a valid integer" : "Input should be a valid number",
                   wantInt ? "int_type" : "float_type");
             return;
         }

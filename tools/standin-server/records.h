@@ -16,8 +16,8 @@ struct Field
 {
     std::string key;
     Kind kind = Kind::OptText;
-    bool required = false;  // must be given on create
-    bool writable = true;   // clients may set it (else the server fills it)
+    bool required = false; // must be given on create
+    bool writable = true;  // clients may set it (else the server fills it)
     std::vector<std::string> choices = {};
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();

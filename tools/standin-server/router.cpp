@@ -15,7 +15,8 @@ std::vector<std::string> split(const std::string &pattern)
     size_t start = 1;
     while (start <= pattern.size()) {
         const size_t end = pattern.find('/', start);
-        const std::string part = pattern.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            pattern.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!part.empty())
             out.push_back(part);
         if (end == std::string::npos)
@@ -42,7 +43,8 @@ bool matches(const std::vector<std::string> &pattern, const std::vector<std::str
 }
 } // namespace
 
-void Router::add(const std::string &method, const std::string &pattern, Access access, Handler handler)
+void Router::add(const std::string &method, const std::string &pattern, Access access,
+                 Handler handler)
 {
     m_routes.push_back({method, split(pattern), access, std::move(handler)});
 }

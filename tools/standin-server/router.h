@@ -25,8 +25,8 @@ struct Call
 using Handler = std::function<Reply(Call &)>;
 
 enum class Access {
-    Public,    // no token needed (sign-in, banner, version)
-    SignedIn,  // a valid bearer token; demo visitors may only read
+    Public,   // no token needed (sign-in, banner, version)
+    SignedIn, // a valid bearer token; demo visitors may only read
 };
 
 // Matches "/organizations/{org}/tags/{id}"-style patterns against the decoded path segments.

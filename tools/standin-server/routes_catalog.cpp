@@ -8,11 +8,11 @@ namespace {
 
 struct Family
 {
-    std::string path;      // below /organizations/{org}/
-    std::string noun;      // for "… not found"
-    std::string resource;  // permission resource type
+    std::string path;     // below /organizations/{org}/
+    std::string noun;     // for "… not found"
+    std::string resource; // permission resource type
     RecordSet OrgData::*set;
-    bool singleDefault;    // setting is_default clears it on the others
+    bool singleDefault; // setting is_default clears it on the others
 };
 
 void checkReferences(OrgData &org, const Json &body)
@@ -44,7 +44,8 @@ void addFamily(Router &r, const Family &f)
         std::vector<const Json *> rows;
         for (const Json &row : (org.*f.set).all())
             rows.push_back(&row);
-        return Reply::json(pageOf(rows, queryInt(c.req, "skip", 0), queryInt(c.req, "limit", 1000, 0, 100000)));
+        return Reply::json(
+            pageOf(rows, queryInt(c.req, "skip", 0), queryInt(c.req, "limit", 1000, 0, 100000)));
     });
     r.add("POST", base, Access::SignedIn, [f](Call &c) {
         OrgData &org = c.store.org(c.who, c.param("org"), f.resource, kCreate);
@@ -91,7 +92,8 @@ void addCatalogRoutes(Router &r)
     addFamily(r, {"tag-categories", "Tag category", "item", &OrgData::categories, true});
     addFamily(r, {"tag-skus-catalog", "SKU", "item", &OrgData::skus, true});
     addFamily(r, {"dpp-records", "DPP record", "item", &OrgData::dppRecords, false});
-    addFamily(r, {"passport-templates", "Passport template", "item", &OrgData::passportTemplates, true});
+    addFamily(
+        r, {"passport-templates", "Passport template", "item", &OrgData::passportTemplates, true});
     addFamily(r, {"manufacturers", "Manufacturer", "item", &OrgData::manufacturers, true});
     addFamily(r, {"representatives", "Representative", "item", &OrgData::representatives, true});
 }

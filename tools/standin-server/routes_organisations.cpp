@@ -29,7 +29,8 @@ Reply createOrganisation(Call &c)
 Reply updateOrganisation(Call &c)
 {
     c.store.org(c.who, c.param("id"), "organisation", kUpdate);
-    return Reply::json(c.store.organisations.update(c.param("id"), c.req.objectBody(), "Organisation"));
+    return Reply::json(
+        c.store.organisations.update(c.param("id"), c.req.objectBody(), "Organisation"));
 }
 
 Reply deleteOrganisation(Call &c)
@@ -57,7 +58,8 @@ Reply setupPermissions(Call &c)
     c.store.requireSuperuser(c.who);
     c.store.org(c.who, c.param("org"), {}, 0);
     const Json body = c.req.objectBody();
-    Schema s{{Field{"user_id", Kind::Text, true}, Field{"role", Kind::Text, true, true, {"admin", "operator", "readonly"}}}};
+    Schema s{{Field{"user_id", Kind::Text, true},
+              Field{"role", Kind::Text, true, true, {"admin", "operator", "readonly"}}}};
     validateBody(s, body, true);
     if (!c.store.auth.byId(body["user_id"]))
         notFound("User");
@@ -68,7 +70,8 @@ Reply setupPermissions(Call &c)
 // Users: the account record without its secrets.
 void validateUser(Call &c, const Json &body, bool creating, const std::string &selfId)
 {
-    Schema s{{Field{"email", Kind::Text, true}, Field{"password", Kind::Text, creating, true, {}, 0, 0, 128},
+    Schema s{{Field{"email", Kind::Text, true},
+              Field{"password", Kind::Text, creating, true, {}, 0, 0, 128},
               Field{"full_name", Kind::OptText}, Field{"is_active", Kind::Flag},
               Field{"is_superuser", Kind::Flag}}};
     validateBody(s, body, creating);
@@ -76,7 +79,8 @@ void validateUser(Call &c, const Json &body, bool creating, const std::string &s
     static const QRegularExpression kEmail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     if (body.contains("email") && !kEmail.match(QString::fromStdString(body["email"])).hasMatch())
         p.add(Json::array({"body", "email"}),
-              "value is not a valid email address: An email address must have an @-sign and a domain.",
+              "value is not a valid email address: An email address must have an @-sign and a "
+              "domain.",
               "value_error");
     if (body.contains("password") && QString::fromStdString(body["password"]).size() < 8)
         p.add(Json::array({"body", "password"}), "String should have at least 8 characters",
@@ -116,8 +120,9 @@ Reply createUser(Call &c)
     c.store.requireSuperuser(c.who);
     const Json body = c.req.objectBody();
     validateUser(c, body, true, {});
-    Account &a = c.store.auth.addAccount(freshId(), body["email"], body.value("full_name", Json(nullptr)),
-                                         body.value("is_superuser", false), body.value("is_active", true));
+    Account &a =
+        c.store.auth.addAccount(freshId(), body["email"], body.value("full_name", Json(nullptr)),
+                                body.value("is_superuser", false), body.value("is_active", true));
     c.store.auth.setPassword(a, QString::fromStdString(body["password"]));
     return Reply::json(a.user);
 }
@@ -132,7 +137,8 @@ Reply updateUser(Call &c)
     validateUser(c, body, false, a->id());
     applyUserFields(c, *a, body);
     if (!a->user["is_active"].get<bool>())
-        c.store.auth.endSessions([&](const Session &s) { return s.userId == a->id(); }, "deactivated", c.now);
+        c.store.auth.endSessions([&](const Session &s) { return s.userId == a->id(); },
+                                 "deactivated", c.now);
     return Reply::json(a->user);
 }
 
@@ -157,12 +163,14 @@ Reply deleteUser(Call &c)
 
 void addOrganisationRoutes(Router &r)
 {
-    r.add("GET", "/organisations", Access::SignedIn, [](Call &c) { return Reply::json(organisationList(c)); });
+    r.add("GET", "/organisations", Access::SignedIn,
+          [](Call &c) { return Reply::json(organisationList(c)); });
     r.add("POST", "/organisations", Access::SignedIn, createOrganisation);
     r.add("PUT", "/organisations/{id}", Access::SignedIn, updateOrganisation);
     r.add("DELETE", "/organisations/{id}", Access::SignedIn, deleteOrganisation);
     r.add("GET", "/organisations/{org}/permissions", Access::SignedIn, permissions);
-    r.add("POST", "/organisations/{org}/setup-user-permissions", Access::SignedIn, setupPermissions);
+    r.add("POST", "/organisations/{org}/setup-user-permissions", Access::SignedIn,
+          setupPermissions);
     r.add("GET", "/users", Access::SignedIn, users);
     r.add("POST", "/users", Access::SignedIn, createUser);
     r.add("PUT", "/users/{id}", Access::SignedIn, updateUser);

@@ -18,7 +18,8 @@ bool isOnline(const Json &reader, qint64 now)
 
 Reply page(const std::vector<const Json *> &rows, Call &c)
 {
-    return Reply::json(pageOf(rows, queryInt(c.req, "skip", 0), queryInt(c.req, "limit", 100, 0, 100000)));
+    return Reply::json(
+        pageOf(rows, queryInt(c.req, "skip", 0), queryInt(c.req, "limit", 100, 0, 100000)));
 }
 
 Reply orgReaders(Call &c)
@@ -50,7 +51,8 @@ Reply createReader(Call &c)
     OrgData &org = c.store.org(c.who, body["organisation_id"], "reader", kCreate);
     if (body.value("mac_address", Json(nullptr)) == Json(""))
         body["mac_address"] = nullptr;
-    Json fixed = {{"observed_state", "UNKNOWN"}, {"mqtt_last_seen", nullptr},
+    Json fixed = {{"observed_state", "UNKNOWN"},
+                  {"mqtt_last_seen", nullptr},
                   {"organisation_id", org.ctx.orgId}};
     for (const char *key : {"device_model", "role", "desired_state"}) {
         if (!body.contains(key) || body[key].is_null())
@@ -102,20 +104,24 @@ Reply command(Call &c, const std::string &type, int perm)
         else if (type == "inventory")
             result = readerInventoryReply(org, reader, queryFlag(c.req, "details", false), rng);
         else
-            result = {{"reader_id", reader["id"]}, {"status", "accepted"},
-                      {"message", "Reboot command sent; the reader will be back in about a minute"}};
+            result = {
+                {"reader_id", reader["id"]},
+                {"status", "accepted"},
+                {"message", "Reboot command sent; the reader will be back in about a minute"}};
     }
-    Json entry = {{"id", freshId()},
-                  {"command_id", "cmd-" + hexText(rng.next(), 10)},
-                  {"command_type", type},
-                  {"status", online ? (type == "reboot" ? "PENDING" : "COMPLETED") : "TIMEOUT"},
-                  {"created_at", isoTime(c.now)},
-                  {"completed_at", online && type != "reboot" ? Json(isoTime(c.now)) : Json(nullptr)},
-                  {"result", online ? result : Json({{"error", "Reader did not answer"}})}};
+    Json entry = {
+        {"id", freshId()},
+        {"command_id", "cmd-" + hexText(rng.next(), 10)},
+        {"command_type", type},
+        {"status", online ? (type == "reboot" ? "PENDING" : "COMPLETED") : "TIMEOUT"},
+        {"created_at", isoTime(c.now)},
+        {"completed_at", online && type != "reboot" ? Json(isoTime(c.now)) : Json(nullptr)},
+        {"result", online ? result : Json({{"error", "Reader did not answer"}})}};
     org.readerCommands[c.param("id")].push_back(entry);
     if (!online)
-        fail(504, "Reader \"" + textOf(reader, "name") +
-                      "\" did not answer: it has not reported in over MQTT for more than 5 minutes");
+        fail(504,
+             "Reader \"" + textOf(reader, "name") +
+                 "\" did not answer: it has not reported in over MQTT for more than 5 minutes");
     return Reply::json(result);
 }
 
@@ -146,9 +152,12 @@ void addReaderRoutes(Router &r)
         OrgData &org = c.store.org(c.who, c.param("org"), "reader", kRead);
         return Reply::json(org.readers.get(c.param("id"), "Reader"));
     });
-    r.add("POST", one + "/reboot", Access::SignedIn, [](Call &c) { return command(c, "reboot", kUpdate); });
-    r.add("GET", one + "/config", Access::SignedIn, [](Call &c) { return command(c, "config", kRead); });
-    r.add("GET", one + "/status", Access::SignedIn, [](Call &c) { return command(c, "status", kRead); });
+    r.add("POST", one + "/reboot", Access::SignedIn,
+          [](Call &c) { return command(c, "reboot", kUpdate); });
+    r.add("GET", one + "/config", Access::SignedIn,
+          [](Call &c) { return command(c, "config", kRead); });
+    r.add("GET", one + "/status", Access::SignedIn,
+          [](Call &c) { return command(c, "status", kRead); });
     r.add("POST", one + "/inventory", Access::SignedIn,
           [](Call &c) { return command(c, "inventory", kRead); });
     r.add("GET", one + "/commands", Access::SignedIn, history);

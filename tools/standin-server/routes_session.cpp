@@ -16,8 +16,11 @@ std::map<std::string, std::string> formFields(const QByteArray &body)
         if (pair.isEmpty())
             continue;
         const qsizetype eq = pair.indexOf('=');
-        auto decode = [](QByteArray s) { return QByteArray::fromPercentEncoding(s.replace('+', ' ')).toStdString(); };
-        out[decode(pair.left(eq < 0 ? pair.size() : eq))] = eq < 0 ? std::string() : decode(pair.mid(eq + 1));
+        auto decode = [](QByteArray s) {
+            return QByteArray::fromPercentEncoding(s.replace('+', ' ')).toStdString();
+        };
+        out[decode(pair.left(eq < 0 ? pair.size() : eq))] =
+            eq < 0 ? std::string() : decode(pair.mid(eq + 1));
     }
     return out;
 }
@@ -67,8 +70,10 @@ Reply login(Call &c)
     if (!a->user["is_active"].get<bool>())
         fail(400, "Inactive user");
     if (!a->totpSecret.isEmpty()) {
-        auth.guard.record("login_2sv_required", a->email(), a->id(), c.req.remoteIp, agent, true, c.now);
-        return Reply::json({{"mfa_required", true}, {"mfa_token", auth.beginSecondStep(a->id(), c.now)},
+        auth.guard.record("login_2sv_required", a->email(), a->id(), c.req.remoteIp, agent, true,
+                          c.now);
+        return Reply::json({{"mfa_required", true},
+                            {"mfa_token", auth.beginSecondStep(a->id(), c.now)},
                             {"token_type", "bearer"}});
     }
     auth.guard.record("login_success", a->email(), a->id(), c.req.remoteIp, agent, true, c.now);
@@ -105,8 +110,11 @@ Reply visitorSession(Call &c)
     if (s.auth.activeVisitors(c.now) >= s.demo["visitor_cap"].get<int>())
         fail(503, "The demo is at capacity. Try again later.");
     const std::string id = "visitor-" + urlToken(6);
-    const Json visitor = {{"id", id}, {"email", id + "@demo.velt.local"}, {"is_active", true},
-                          {"is_superuser", false}, {"full_name", "Demo visitor"}};
+    const Json visitor = {{"id", id},
+                          {"email", id + "@demo.velt.local"},
+                          {"is_active", true},
+                          {"is_superuser", false},
+                          {"full_name", "Demo visitor"}};
     s.auth.guard.record("visitor_session", textOf(visitor, "email"), id, c.req.remoteIp,
                         c.req.userAgent.toStdString(), true, c.now);
     return Reply::json(tokenReply(s.auth.openSession(id, visitor, "visitor", c.req, c.now)));
@@ -130,9 +138,9 @@ Reply twoSvSetup(Call &c)
     a.pendingSecret = secureRandom(20);
     return Reply::json(
         {{"secret", totp::base32Encode(a.pendingSecret).toStdString()},
-         {"otpauth_uri",
-          totp::otpauthUri(QStringLiteral("VELT"), QString::fromStdString(a.email()), a.pendingSecret)
-              .toStdString()}});
+         {"otpauth_uri", totp::otpauthUri(QStringLiteral("VELT"), QString::fromStdString(a.email()),
+                                          a.pendingSecret)
+                             .toStdString()}});
 }
 
 Reply twoSvEnable(Call &c)
@@ -141,7 +149,8 @@ Reply twoSvEnable(Call &c)
     const auto values = requiredTexts(c.req.objectBody(), {"code"});
     if (a.pendingSecret.isEmpty())
         fail(400, "Start the set-up of two-step verification first");
-    const auto step = totp::matchingStep(a.pendingSecret, QString::fromStdString(values[0]), c.now / 1000);
+    const auto step =
+        totp::matchingStep(a.pendingSecret, QString::fromStdString(values[0]), c.now / 1000);
     if (!step)
         fail(400, "Invalid verification code");
     const auto codes = c.store.auth.enableTotp(a, a.pendingSecret);
@@ -161,7 +170,8 @@ Reply twoSvDisable(Call &c)
     if (a.totpSecret.isEmpty())
         fail(400, "Two-step verification is not on for this account");
     const Json code = body.value("code", Json(nullptr));
-    if (!code.is_string() || !c.store.auth.acceptSecondFactor(a, QString::fromStdString(code.get<std::string>()), c.now))
+    if (!code.is_string() ||
+        !c.store.auth.acceptSecondFactor(a, QString::fromStdString(code.get<std::string>()), c.now))
         fail(400, "Invalid verification code");
     a.totpSecret.clear();
     a.recoveryHashes.clear();
@@ -182,8 +192,9 @@ void addSessionRoutes(Router &r)
                             {"purge_interval_hours", c.store.demo["purge_interval_hours"]},
                             {"next_purge_at", c.store.demo["next_purge_at"]}});
     });
-    r.add("GET", "/utils/version", Access::Public,
-          [](Call &) { return Reply::json({{"version", "2.4.0-standin"}}); });
+    r.add("GET", "/utils/version", Access::Public, [](Call &) {
+        return Reply::json({{"version", "2.4.0-standin"}});
+    });
     r.add("GET", "/utils/health-check", Access::Public, [](Call &) { return Reply::json(true); });
     r.add("GET", "/users/me", Access::SignedIn, [](Call &c) { return Reply::json(c.who.user); });
     r.add("GET", "/2sv/status", Access::SignedIn, twoSvStatus);

@@ -25,7 +25,8 @@ Reply authEvents(Call &c)
 {
     c.store.requireSuperuser(c.who);
     const auto &events = c.store.auth.guard.events;
-    return Reply::json({{"data", newestFirst(events, queryInt(c.req, "skip", 0), queryInt(c.req, "limit", 50, 0, 1000))},
+    return Reply::json({{"data", newestFirst(events, queryInt(c.req, "skip", 0),
+                                             queryInt(c.req, "limit", 50, 0, 1000))},
                         {"count", events.size()}});
 }
 
@@ -38,7 +39,8 @@ Reply sessions(Call &c)
         if (!activeOnly || (s->endedMs < 0 && s->expiresMs > c.now))
             rows.push_back(Auth::sessionJson(*s, c.store.auth));
     }
-    return Reply::json({{"data", newestFirst(rows, queryInt(c.req, "skip", 0), queryInt(c.req, "limit", 50, 0, 1000))},
+    return Reply::json({{"data", newestFirst(rows, queryInt(c.req, "skip", 0),
+                                             queryInt(c.req, "limit", 50, 0, 1000))},
                         {"count", rows.size()}});
 }
 
@@ -84,7 +86,8 @@ Reply updateDemo(Call &c)
     if (body.value("purge_interval_hours", Json(nullptr)).is_number()) {
         demo["purge_interval_hours"] = body["purge_interval_hours"].get<qint64>();
         const qint64 last = parseIso(demo["last_purge_at"].get<std::string>());
-        demo["next_purge_at"] = isoTime(std::max(c.now, last) + demo["purge_interval_hours"].get<qint64>() * 3600'000);
+        demo["next_purge_at"] =
+            isoTime(std::max(c.now, last) + demo["purge_interval_hours"].get<qint64>() * 3600'000);
     }
     return Reply::json(demoSettings(c.store, c.now));
 }
@@ -94,7 +97,8 @@ Reply setDemo(Call &c, bool on)
     c.store.requireSuperuser(c.who);
     c.store.demo["enabled"] = on;
     if (!on)
-        c.store.auth.endSessions([](const Session &s) { return !s.visitor.is_null(); }, "demo_disabled", c.now);
+        c.store.auth.endSessions([](const Session &s) { return !s.visitor.is_null(); },
+                                 "demo_disabled", c.now);
     return Reply::json(demoSettings(c.store, c.now));
 }
 
@@ -102,19 +106,21 @@ Reply banIp(Call &c)
 {
     c.store.requireSuperuser(c.who);
     const Json body = c.req.objectBody();
-    validateBody(Schema{{Field{"ip", Kind::Text, true, true, {}, 0, 0, 64}, Field{"reason", Kind::OptText},
-                         Field{"ban_seconds", Kind::OptInt, false, true, {}, 1, 10 * 365 * 86400.0}}},
-                 body, true);
+    validateBody(
+        Schema{{Field{"ip", Kind::Text, true, true, {}, 0, 0, 64}, Field{"reason", Kind::OptText},
+                Field{"ban_seconds", Kind::OptInt, false, true, {}, 1, 10 * 365 * 86400.0}}},
+        body, true);
     if (QHostAddress(QString::fromStdString(body["ip"])).isNull()) {
         Problems p;
-        p.add(Json::array({"body", "ip"}), "value is not a valid IPv4 or IPv6 address", "ip_any_address");
+        p.add(Json::array({"body", "ip"}), "value is not a valid IPv4 or IPv6 address",
+              "ip_any_address");
         p.throwIfAny();
     }
     const Json seconds = body.value("ban_seconds", Json(nullptr));
-    return Reply::json(c.store.auth.guard.ban(body["ip"], body.value("reason", Json(nullptr)),
-                                              seconds.is_number() ? std::optional<qint64>(seconds.get<qint64>())
-                                                                  : std::nullopt,
-                                              "manual", c.now));
+    return Reply::json(c.store.auth.guard.ban(
+        body["ip"], body.value("reason", Json(nullptr)),
+        seconds.is_number() ? std::optional<qint64>(seconds.get<qint64>()) : std::nullopt, "manual",
+        c.now));
 }
 
 Reply updateBanSettings(Call &c)
@@ -138,7 +144,10 @@ Reply updateTwoSv(Call &c)
     c.store.requireSuperuser(c.who);
     const Json body = c.req.objectBody();
     validateBody(Schema{{Field{"enabled", Kind::Flag, true},
-                         Field{"enforcement", Kind::Text, true, true,
+                         Field{"enforcement",
+                               Kind::Text,
+                               true,
+                               true,
                                {"optional", "required_superusers", "required_all"}}}},
                  body, true);
     c.store.auth.twoSvPolicy = {{"enabled", body["enabled"]}, {"enforcement", body["enforcement"]}};
@@ -150,8 +159,11 @@ Reply twoSvUsers(Call &c)
     c.store.requireSuperuser(c.who);
     Json data = Json::array();
     for (const auto &a : c.store.auth.accounts) {
-        data.push_back({{"id", a->id()}, {"email", a->email()}, {"full_name", a->user["full_name"]},
-                        {"is_superuser", a->superuser()}, {"totp_enabled", !a->totpSecret.isEmpty()},
+        data.push_back({{"id", a->id()},
+                        {"email", a->email()},
+                        {"full_name", a->user["full_name"]},
+                        {"is_superuser", a->superuser()},
+                        {"totp_enabled", !a->totpSecret.isEmpty()},
                         {"recovery_codes_remaining", a->recoveryHashes.size()}});
     }
     return Reply::json(data);
@@ -185,10 +197,13 @@ Reply createToken(Call &c)
         const Json &s = scopes[i];
         const Json type = s.is_object() ? s.value("resource_type", Json(nullptr)) : Json(nullptr);
         const Json perm = s.is_object() ? s.value("permission", Json(nullptr)) : Json(nullptr);
-        if (!type.is_string() || std::find(kResourceTypes.begin(), kResourceTypes.end(), type.get<std::string>()) == kResourceTypes.end())
-            p.add(Json::array({"body", "scopes", i, "resource_type"}), "Input should be a known resource type", "enum");
+        if (!type.is_string() || std::find(kResourceTypes.begin(), kResourceTypes.end(),
+                                           type.get<std::string>()) == kResourceTypes.end())
+            p.add(Json::array({"body", "scopes", i, "resource_type"}),
+                  "Input should be a known resource type", "enum");
         if (!perm.is_number_integer() || perm.get<int>() < 1 || perm.get<int>() > 15)
-            p.add(Json::array({"body", "scopes", i, "permission"}), "Input should be an integer from 1 to 15", "int_range");
+            p.add(Json::array({"body", "scopes", i, "permission"}),
+                  "Input should be an integer from 1 to 15", "int_range");
     }
     p.throwIfAny();
     const Json org = body.value("organisation_id", Json(nullptr));
@@ -232,7 +247,8 @@ void addSystemRoutes(Router &r)
         return Reply::json(c.store.purgeLog.back());
     });
     r.add("POST", "/admin/demo/enable", Access::SignedIn, [](Call &c) { return setDemo(c, true); });
-    r.add("POST", "/admin/demo/disable", Access::SignedIn, [](Call &c) { return setDemo(c, false); });
+    r.add("POST", "/admin/demo/disable", Access::SignedIn,
+          [](Call &c) { return setDemo(c, false); });
 
     r.add("GET", "/admin/ip-bans/settings", Access::SignedIn, [](Call &c) {
         c.store.requireSuperuser(c.who);
@@ -241,7 +257,8 @@ void addSystemRoutes(Router &r)
     r.add("PUT", "/admin/ip-bans/settings", Access::SignedIn, updateBanSettings);
     r.add("GET", "/admin/ip-bans", Access::SignedIn, [](Call &c) {
         c.store.requireSuperuser(c.who);
-        return Reply::json(c.store.auth.guard.activeBans(c.now, size_t(queryInt(c.req, "limit", 100, 0, 1000))));
+        return Reply::json(
+            c.store.auth.guard.activeBans(c.now, size_t(queryInt(c.req, "limit", 100, 0, 1000))));
     });
     r.add("POST", "/admin/ip-bans", Access::SignedIn, banIp);
     r.add("DELETE", "/admin/ip-bans/{id}", Access::SignedIn, [](Call &c) {

@@ -69,7 +69,8 @@ Reply tagEvents(Call &c)
     const Json tag = org.tag(c.param("id"));
     Json data = Json::array();
     qint64 at = 0;
-    for (auto it = org.events.rbegin(); it != org.events.rend() && qint64(data.size()) < limit; ++it) {
+    for (auto it = org.events.rbegin(); it != org.events.rend() && qint64(data.size()) < limit;
+         ++it) {
         if (it->tagId == c.param("id") && at++ >= skip)
             data.push_back(eventJson(org, *it, &tag));
     }
@@ -110,10 +111,8 @@ Reply readings(Call &c)
     const qint64 end = std::max<qint64>(0, total - skip);
     const qint64 begin = std::max<qint64>(0, end - limit);
     Json data = Json::array();
-    for (qint64 i = begin; i < end; ++i) {
-        const auto [ms, value] = org->reading(id, int(i));
+    for (const auto &[ms, value] : org->readings(id, int(begin), int(end)))
         data.push_back({{"tag_id", id}, {"value", value}, {"timestamp", isoTime(ms)}});
-    }
     return Reply::json(data);
 }
 

@@ -78,7 +78,8 @@ Reply createTag(Call &c)
     t["alert_active"] = false;
     t["alert_type"] = nullptr;
     t["reading_count"] = 0;
-    for (const char *key : {"last_seen_at", "last_seen_by_reader_name", "chip_type", "sku", "category"})
+    for (const char *key :
+         {"last_seen_at", "last_seen_by_reader_name", "chip_type", "sku", "category"})
         t[key] = nullptr;
     t["enabled"] = body.value("enabled", true);
     for (const char *key : {"description", "serial_number", "location_building", "location_floor",
@@ -108,7 +109,8 @@ Reply updateTag(Call &c)
     if (textOf(t, "epcid") != oldEpc)
         org.setEpc(id, oldEpc, textOf(t, "epcid"));
     if (textOf(t, "state") != oldState)
-        org.events.push_back({freshId(), id, {}, "State changed to " + textOf(t, "state"), 0, 0, c.now, nullptr});
+        org.events.push_back(
+            {freshId(), id, {}, "State changed to " + textOf(t, "state"), 0, 0, c.now, nullptr});
     return Reply::json(t);
 }
 
@@ -156,13 +158,22 @@ Reply tagMap(Call &c)
             const TagProfile p = makeProfile(org.ctx, org.generatedIndex.at(id));
             if (!p.located)
                 return true;
-            data.push_back({{"id", p.id}, {"name", p.name}, {"epcid", p.epc}, {"state", p.state},
-                            {"last_lat", std::round(p.lat * 1e6) / 1e6}, {"last_lon", std::round(p.lon * 1e6) / 1e6},
-                            {"last_seen_at", p.lastSeenMs >= 0 ? Json(isoTime(p.lastSeenMs)) : Json(nullptr)}});
+            data.push_back({{"id", p.id},
+                            {"name", p.name},
+                            {"epcid", p.epc},
+                            {"state", p.state},
+                            {"last_lat", std::round(p.lat * 1e6) / 1e6},
+                            {"last_lon", std::round(p.lon * 1e6) / 1e6},
+                            {"last_seen_at",
+                             p.lastSeenMs >= 0 ? Json(isoTime(p.lastSeenMs)) : Json(nullptr)}});
         } else if (org.position(id)) {
             const Json &t = org.overlay.at(id);
-            data.push_back({{"id", t["id"]}, {"name", t["name"]}, {"epcid", t["epcid"]}, {"state", t["state"]},
-                            {"last_lat", t["last_lat"]}, {"last_lon", t["last_lon"]},
+            data.push_back({{"id", t["id"]},
+                            {"name", t["name"]},
+                            {"epcid", t["epcid"]},
+                            {"state", t["state"]},
+                            {"last_lat", t["last_lat"]},
+                            {"last_lon", t["last_lon"]},
                             {"last_seen_at", t["last_seen_at"]}});
         }
         return qint64(data.size()) < limit;
@@ -179,16 +190,20 @@ Reply recentActivity(Call &c)
     const qint64 since = c.now - minutes * 60'000;
     Json rows = Json::array();
     std::set<std::string> seen;
-    for (auto it = org.events.rbegin(); it != org.events.rend() && qint64(rows.size()) < limit; ++it) {
+    for (auto it = org.events.rbegin(); it != org.events.rend() && qint64(rows.size()) < limit;
+         ++it) {
         if (it->ms < since)
             break;
         if (it->text != "Tag detected" || !seen.insert(it->tagId).second || !org.hasTag(it->tagId))
             continue;
         const Json t = org.tag(it->tagId);
         const Json *reader = org.readers.find(it->readerId);
-        rows.push_back({{"tag_id", it->tagId}, {"tag_name", t["name"]}, {"epcid", t["epcid"]},
+        rows.push_back({{"tag_id", it->tagId},
+                        {"tag_name", t["name"]},
+                        {"epcid", t["epcid"]},
                         {"timestamp", isoTime(it->ms)},
-                        {"value", it->data.is_object() ? it->data.value("value", Json(nullptr)) : Json(nullptr)},
+                        {"value", it->data.is_object() ? it->data.value("value", Json(nullptr))
+                                                       : Json(nullptr)},
                         {"reader_name", reader ? (*reader)["name"] : Json(nullptr)}});
     }
     return Reply::json(rows);
@@ -204,7 +219,9 @@ Reply passportBinding(Call &c)
     const Json templateId = body.value("template_id", Json(nullptr));
     if (templateId.is_string() && !org.passportTemplates.find(templateId))
         notFound("Passport template");
-    Json binding = {{"tag_id", id}, {"template_id", templateId}, {"locked", body["locked"]},
+    Json binding = {{"tag_id", id},
+                    {"template_id", templateId},
+                    {"locked", body["locked"]},
                     {"updated_at", isoTime(c.now)}};
     org.bindings[id] = binding;
     return Reply::json(binding);

@@ -7,16 +7,23 @@
 
 namespace {
 
-const std::vector<std::string> kTables = {
-    "organisations", "users",          "user_permissions",   "tags",          "tag_events",
-    "readers",       "reader_commands", "tag_templates",     "tag_categories", "tag_skus",
-    "dpp_records",   "manufacturers",  "representatives",    "passport_templates",
-    "auth_events",   "sessions",       "ip_bans",            "api_tokens"};
+const std::vector<std::string> kTables = {"organisations",    "users",
+                                          "user_permissions", "tags",
+                                          "tag_events",       "readers",
+                                          "reader_commands",  "tag_templates",
+                                          "tag_categories",   "tag_skus",
+                                          "dpp_records",      "manufacturers",
+                                          "representatives",  "passport_templates",
+                                          "auth_events",      "sessions",
+                                          "ip_bans",          "api_tokens"};
 
 const std::map<std::string, RecordSet OrgData::*> kOrgSets = {
-    {"readers", &OrgData::readers},           {"tag_templates", &OrgData::tagTemplates},
-    {"tag_categories", &OrgData::categories}, {"tag_skus", &OrgData::skus},
-    {"dpp_records", &OrgData::dppRecords},    {"manufacturers", &OrgData::manufacturers},
+    {"readers", &OrgData::readers},
+    {"tag_templates", &OrgData::tagTemplates},
+    {"tag_categories", &OrgData::categories},
+    {"tag_skus", &OrgData::skus},
+    {"dpp_records", &OrgData::dppRecords},
+    {"manufacturers", &OrgData::manufacturers},
     {"representatives", &OrgData::representatives},
     {"passport_templates", &OrgData::passportTemplates}};
 
@@ -74,8 +81,14 @@ void orgRows(OrgData &org, const std::string &table, Pager &pager)
     } else if (table == "tag_events") {
         for (const TagEventRow &e : org.events)
             pager.add([&] {
-                return Json{{"id", e.id}, {"tag_id", e.tagId}, {"reader_id", e.readerId}, {"event", e.text},
-                            {"lat", e.lat}, {"lon", e.lon}, {"timestamp", isoTime(e.ms)}, {"data", e.data},
+                return Json{{"id", e.id},
+                            {"tag_id", e.tagId},
+                            {"reader_id", e.readerId},
+                            {"event", e.text},
+                            {"lat", e.lat},
+                            {"lon", e.lon},
+                            {"timestamp", isoTime(e.ms)},
+                            {"data", e.data},
                             {"organisation_id", org.ctx.orgId}};
             });
     } else if (table == "reader_commands") {
@@ -113,7 +126,8 @@ Reply rows(Call &c)
     }
     if (table == "user_permissions") {
         for (const Json &g : c.store.grants) {
-            if (std::find(orgIds.begin(), orgIds.end(), textOf(g, "organisation_id")) != orgIds.end())
+            if (std::find(orgIds.begin(), orgIds.end(), textOf(g, "organisation_id")) !=
+                orgIds.end())
                 pager.add([&] { return g; });
         }
     } else if (scoped) {
@@ -129,8 +143,12 @@ Reply rows(Call &c)
         for (auto it = pager.rows[0].begin(); it != pager.rows[0].end(); ++it)
             columns.push_back(it.key());
     }
-    return Reply::json({{"table", table}, {"columns", columns}, {"rows", pager.rows},
-                        {"total", pager.total}, {"offset", pager.offset}, {"limit", pager.limit}});
+    return Reply::json({{"table", table},
+                        {"columns", columns},
+                        {"rows", pager.rows},
+                        {"total", pager.total},
+                        {"offset", pager.offset},
+                        {"limit", pager.limit}});
 }
 
 Reply exportBackup(Call &c)
@@ -157,7 +175,8 @@ Reply restoreBackup(Call &c)
     const auto content = archive::unzipOne(*file, "velt_backup.json");
     if (!content)
         fail(400, "The file is not a VELT backup archive");
-    const Json snapshot = Json::parse(content->constData(), content->constData() + content->size(), nullptr, false);
+    const Json snapshot =
+        Json::parse(content->constData(), content->constData() + content->size(), nullptr, false);
     c.store.restoreSnapshot(snapshot);
     return Reply::json({{"message", "Backup restored"},
                         {"organisations", c.store.organisations.all().size()},

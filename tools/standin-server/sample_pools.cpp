@@ -20,7 +20,8 @@ const std::vector<OrgTheme> &orgThemes()
           {"Cologne", 50.9375, 6.9603},
           {"Basel", 47.5596, 7.5886},
           {"Frankfurt", 50.1109, 8.6821}},
-         {"biologics shipper", "reagent kit", "API drum", "blood sample rack", "clinical trial kit"}},
+         {"biologics shipper", "reagent kit", "API drum", "blood sample rack",
+          "clinical trial kit"}},
         {"Atlantic Fresh Foods",
          "Fresh produce sourcing and cold storage on the Iberian Atlantic coast",
          "passport.atlantic-fresh.example",
@@ -34,16 +35,15 @@ const std::vector<OrgTheme> &orgThemes()
     return themes;
 }
 
-const std::vector<std::string> kTagTypes = {"TEMPERATURE", "TEMPERATURE_DATALOGGER", "SENSOR_TAG",
-                                            "HUMIDITY",    "GENERIC",                "NFC"};
-const std::vector<std::string> kTagStates = {"NEW",     "SLEEP",    "STANDBY",  "READY",
-                                             "ARMED",   "BAP_MODE", "LOGGING",  "FINISHED",
-                                             "INVALID", "ALERT"};
+const std::vector<std::string> kTagTypes = {
+    "TEMPERATURE", "TEMPERATURE_DATALOGGER", "SENSOR_TAG", "HUMIDITY", "GENERIC", "NFC"};
+const std::vector<std::string> kTagStates = {"NEW",      "SLEEP",   "STANDBY",  "READY",   "ARMED",
+                                             "BAP_MODE", "LOGGING", "FINISHED", "INVALID", "ALERT"};
 const std::vector<std::string> kDeviceModels = {"FX7500", "FX9600", "AR"};
 const std::vector<std::string> kReaderRoles = {"INITIALIZER", "INVENTORY", "COLLECTOR", "MONITOR"};
 const std::vector<std::string> kReaderStates = {"INVENTORY", "CONFIGURATION", "DATADUMP",
                                                 "STANDBY",   "ERROR",         "MAINTENANCE"};
-const std::vector<std::string> kChipTypes = {"Impinj M730", "NXP UCODE 9", "EM4325",
+const std::vector<std::string> kChipTypes = {"Impinj M730",     "NXP UCODE 9",  "EM4325",
                                              "Axzon Magnus S3", "NXP NTAG 424", "Impinj M780"};
 const std::vector<std::string> kPeople = {"Ingrid Berg",   "Lars Nilsen",   "Mette Holm",
                                           "Jonas Weber",   "Sofia Almeida", "Pieter de Vries",
@@ -51,10 +51,10 @@ const std::vector<std::string> kPeople = {"Ingrid Berg",   "Lars Nilsen",   "Met
                                           "Clara Schmitt", "Tomas Novak",   "Nora Jensen"};
 const std::vector<std::string> kBuildings = {"Warehouse A", "Warehouse B", "Cross-dock 1",
                                              "Distribution Centre", "Depot North"};
-const std::vector<std::string> kZones = {"Cold room 1", "Cold room 2", "Freezer", "Ambient",
-                                         "Dispatch",    "Quarantine"};
+const std::vector<std::string> kZones = {"Cold room 1", "Cold room 2", "Freezer",
+                                         "Ambient",     "Dispatch",    "Quarantine"};
 const std::vector<std::string> kAssetStatuses = {"in_service", "in_transit", "in_storage",
                                                  "maintenance", "retired"};
-const std::vector<std::string> kResourceTypes = {"organisation", "user",      "reader",
+const std::vector<std::string> kResourceTypes = {"organisation", "user",         "reader",
                                                  "tag",          "tag_template", "tag_reading",
-                                                 "tag_event",    "session",   "item"};
+                                                 "tag_event",    "session",      "item"};

@@ -79,21 +79,21 @@ const Schema &reader()
 
 const Schema &tagTemplate()
 {
-    static const Schema s{{text("name", true), choice("tag_type", kTagTypes), number("min_threshold"),
-                           number("max_threshold"), text("unit", false, 16), flag("is_default"),
-                           text("auto_discovery_name_prefix", false, 64),
-                           flag("alert_on_high_temperature", Kind::OptFlag),
-                           flag("alert_on_low_temperature", Kind::OptFlag),
-                           flag("alert_on_low_battery", Kind::OptFlag),
-                           flag("alert_on_tamper", Kind::OptFlag), number("warning_margin", 0, 100),
-                           readOnly("organisation_id")}};
+    static const Schema s{
+        {text("name", true), choice("tag_type", kTagTypes), number("min_threshold"),
+         number("max_threshold"), text("unit", false, 16), flag("is_default"),
+         text("auto_discovery_name_prefix", false, 64),
+         flag("alert_on_high_temperature", Kind::OptFlag),
+         flag("alert_on_low_temperature", Kind::OptFlag),
+         flag("alert_on_low_battery", Kind::OptFlag), flag("alert_on_tamper", Kind::OptFlag),
+         number("warning_margin", 0, 100), readOnly("organisation_id")}};
     return s;
 }
 
 const Schema &category()
 {
-    static const Schema s{{text("name", true), flag("is_default"), readOnly("enabled"),
-                           readOnly("organisation_id")}};
+    static const Schema s{
+        {text("name", true), flag("is_default"), readOnly("enabled"), readOnly("organisation_id")}};
     return s;
 }
 
@@ -119,8 +119,8 @@ const Schema &passportTemplate()
     static const Schema s{{text("name", true), text("logo_url", false, 2048),
                            text("primary_color", false, 32), text("accent_color", false, 32),
                            text("font_family", false, 64), flag("is_default"),
-                           choice("auto_bind_tag_type", kTagTypes), text("auto_bind_chip_manufacturer"),
-                           readOnly("organisation_id")}};
+                           choice("auto_bind_tag_type", kTagTypes),
+                           text("auto_bind_chip_manufacturer"), readOnly("organisation_id")}};
     return s;
 }
 

@@ -12,7 +12,7 @@ const Schema &category();
 const Schema &sku();
 const Schema &dppRecord();
 const Schema &passportTemplate();
-const Schema &party();  // manufacturers and representatives
+const Schema &party(); // manufacturers and representatives
 const Schema &tagCreate();
 const Schema &tagUpdate();
 

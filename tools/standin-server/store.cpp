@@ -15,10 +15,14 @@ Store::Store(const Options &o)
     for (int i = 0; i < 3; ++i) {
         const OrgTheme &t = orgThemes()[size_t(i)];
         const std::string id = uuidFrom(rng);
-        organisations.insert({{"id", id}, {"name", t.name}, {"description", t.description},
-                              {"logo_url", i == 2 ? Json(nullptr)
-                                                  : Json("https://" + t.dppHost + "/brand/logo.png")},
-                              {"dpp_host", t.dppHost}, {"parent_id", nullptr}});
+        organisations.insert(
+            {{"id", id},
+             {"name", t.name},
+             {"description", t.description},
+             {"logo_url",
+              i == 2 ? Json(nullptr) : Json("https://" + t.dppHost + "/brand/logo.png")},
+             {"dpp_host", t.dppHost},
+             {"parent_id", nullptr}});
         m_sampleIndex[id] = i;
     }
     demoOrgId = organisations.all().front()["id"].get<std::string>();
@@ -36,7 +40,8 @@ void Store::seedAccounts()
     Rng rng(mixSeed(options.seed, 2));
     Account &admin = auth.addAccount(uuidFrom(rng), "admin@velt.local", "Ada Admin", true, true);
     auth.setPassword(admin, options.adminPassword);
-    Account &op = auth.addAccount(uuidFrom(rng), "operator@velt.local", "Olav Operator", false, true);
+    Account &op =
+        auth.addAccount(uuidFrom(rng), "operator@velt.local", "Olav Operator", false, true);
     auth.setPassword(op, options.userPassword);
     const QByteArray secret = secureRandom(20);
     operatorSecretBase32 = totp::base32Encode(secret).toStdString();
@@ -50,13 +55,14 @@ void Store::seedAccounts()
         bool super;
         bool active;
     };
-    const std::vector<U> others = {{"ingrid.berg@nordic-cold.example", "Ingrid Berg", false, true},
-                                   {"lars.nilsen@nordic-cold.example", "Lars Nilsen", false, true},
-                                   {"pieter@rhine-pharma.example", "Pieter de Vries", false, true},
-                                   {"ana.ferreira@atlantic-fresh.example", "Ana Ferreira", false, true},
-                                   {"ops-bot@velt.local", nullptr, false, true},
-                                   {"former.employee@velt.local", "Former Employee", false, false},
-                                   {"security@velt.local", "   ", true, true}};
+    const std::vector<U> others = {
+        {"ingrid.berg@nordic-cold.example", "Ingrid Berg", false, true},
+        {"lars.nilsen@nordic-cold.example", "Lars Nilsen", false, true},
+        {"pieter@rhine-pharma.example", "Pieter de Vries", false, true},
+        {"ana.ferreira@atlantic-fresh.example", "Ana Ferreira", false, true},
+        {"ops-bot@velt.local", nullptr, false, true},
+        {"former.employee@velt.local", "Former Employee", false, false},
+        {"security@velt.local", "   ", true, true}};
     std::vector<Account *> made;
     for (const U &u : others)
         made.push_back(&auth.addAccount(uuidFrom(rng), u.email, u.name, u.super, u.active));
@@ -77,17 +83,20 @@ void Store::seedHistory()
 {
     Rng rng(mixSeed(options.seed, 3));
     static const std::vector<std::string> kAgents = {
-        "VeltDashboard/0.1 (Macintosh; macOS 14.5)", "Mozilla/5.0 (X11; Linux x86_64) Firefox/126.0",
-        "python-requests/2.31", "VeltDashboard/0.1 (Linux)"};
-    static const std::vector<std::string> kIps = {"10.20.1.15", "10.20.1.23", "192.0.2.44",
+        "VeltDashboard/0.1 (Macintosh; macOS 14.5)",
+        "Mozilla/5.0 (X11; Linux x86_64) Firefox/126.0", "python-requests/2.31",
+        "VeltDashboard/0.1 (Linux)"};
+    static const std::vector<std::string> kIps = {"10.20.1.15",   "10.20.1.23",   "192.0.2.44",
                                                   "198.51.100.7", "203.0.113.80", "172.16.4.2"};
     // Two weeks of sign-ins, oldest first.
     for (int i = 0; i < 240; ++i) {
         const qint64 at = startedMs - qint64(240 - i) * 5000'000 - rng.below(600) * 1000;
         Account &a = *auth.accounts[size_t(rng.below(6))];
         const int roll = rng.below(10);
-        const std::string type = roll < 6 ? "login_success" : roll < 8 ? "login_failed"
-                                 : roll < 9 ? "2sv_success" : "2sv_failed";
+        const std::string type = roll < 6   ? "login_success"
+                                 : roll < 8 ? "login_failed"
+                                 : roll < 9 ? "2sv_success"
+                                            : "2sv_failed";
         const bool ok = type == "login_success" || type == "2sv_success";
         const std::string ip = rng.pick(kIps);
         auth.guard.record(type, roll == 7 ? "unknown@example.com" : a.email(),
@@ -111,11 +120,13 @@ void Store::seedHistory()
         }
     }
     const qint64 h = 3600'000;
-    auth.guard.ban("203.0.113.45", "Too many failed sign-in attempts", 3600, "auto", startedMs - h / 4);
-    auth.guard.ban("198.51.100.23", "Credential stuffing from a hosting range", 7 * 24 * 3600, "manual",
-                   startedMs - 30 * h);
+    auth.guard.ban("203.0.113.45", "Too many failed sign-in attempts", 3600, "auto",
+                   startedMs - h / 4);
+    auth.guard.ban("198.51.100.23", "Credential stuffing from a hosting range", 7 * 24 * 3600,
+                   "manual", startedMs - 30 * h);
     auth.guard.ban("192.0.2.200", nullptr, std::nullopt, "manual", startedMs - 300 * h);
-    auth.guard.ban("203.0.113.9", "Too many failed sign-in attempts", 3600, "auto", startedMs - 5 * h);
+    auth.guard.ban("203.0.113.9", "Too many failed sign-in attempts", 3600, "auto",
+                   startedMs - 5 * h);
     for (int i = 0; i < 12; ++i) {
         purgeLog.push_back({{"id", uuidFrom(rng)},
                             {"purged_at", isoTime(startedMs - qint64(12 - i) * 24 * h - 3 * h)},
@@ -133,9 +144,9 @@ OrgData *Store::dataOf(const std::string &orgId)
     if (it != m_data.end())
         return it->second.get();
     auto sample = m_sampleIndex.find(orgId);
-    auto data = sample == m_sampleIndex.end()
-                    ? emptyOrg(orgId)
-                    : generateOrg(options.seed, sample->second, orgId, startedMs, options.locatedTags);
+    auto data = sample == m_sampleIndex.end() ? emptyOrg(orgId)
+                                              : generateOrg(options.seed, sample->second, orgId,
+                                                            startedMs, options.locatedTags);
     return (m_data[orgId] = std::move(data)).get();
 }
 
@@ -162,8 +173,8 @@ bool Store::allowed(const Principal &who, const std::string &orgId, const std::s
             return false;
         bool scoped = resource.empty();
         for (const Json &s : who.apiToken->scopes) {
-            if (s.is_object() && textOf(s, "resource_type") == resource && s["permission"].is_number() &&
-                (s["permission"].get<int>() & perm) == perm)
+            if (s.is_object() && textOf(s, "resource_type") == resource &&
+                s["permission"].is_number() && (s["permission"].get<int>() & perm) == perm)
                 scoped = true;
         }
         if (!scoped)
@@ -239,17 +250,20 @@ void Store::requireSuperuser(const Principal &who) const
 
 void Store::applyRole(const std::string &orgId, const std::string &userId, const std::string &role)
 {
-    static const std::vector<std::string> kScoped = {"organisation", "reader",      "tag",
-                                                     "tag_template", "tag_reading", "tag_event",
-                                                     "item"};
+    static const std::vector<std::string> kScoped = {
+        "organisation", "reader", "tag", "tag_template", "tag_reading", "tag_event", "item"};
     const int bits = role == "admin" ? 15 : role == "operator" ? 7 : 1;
     std::erase_if(grants, [&](const Json &g) {
         return textOf(g, "organisation_id") == orgId && textOf(g, "user_id") == userId;
     });
     Rng rng(mixSeed(options.seed, std::hash<std::string>{}(orgId + userId)));
     for (const std::string &type : kScoped) {
-        grants.push_back({{"id", uuidFrom(rng)}, {"user_id", userId}, {"organisation_id", orgId},
-                          {"resource_type", type}, {"resource_id", nullptr}, {"permission", bits},
+        grants.push_back({{"id", uuidFrom(rng)},
+                          {"user_id", userId},
+                          {"organisation_id", orgId},
+                          {"resource_type", type},
+                          {"resource_id", nullptr},
+                          {"permission", bits},
                           {"role", role}});
     }
 }
@@ -257,13 +271,15 @@ void Store::applyRole(const std::string &orgId, const std::string &userId, const
 void Store::purgeDemo(const std::string &trigger, qint64 now)
 {
     OrgData *data = dataOf(demoOrgId);
-    const qint64 removed = data ? qint64(data->created.size() + data->overlay.size()) +
-                                      data->deletedCount
-                                : 0;
+    const qint64 removed =
+        data ? qint64(data->created.size() + data->overlay.size()) + data->deletedCount : 0;
     m_data.erase(demoOrgId);
     auth.endSessions([](const Session &s) { return !s.visitor.is_null(); }, "purged", now);
-    purgeLog.push_back({{"id", freshId()}, {"purged_at", isoTime(now)}, {"records_deleted", removed},
-                        {"status", "completed"}, {"trigger", trigger}});
+    purgeLog.push_back({{"id", freshId()},
+                        {"purged_at", isoTime(now)},
+                        {"records_deleted", removed},
+                        {"status", "completed"},
+                        {"trigger", trigger}});
     demo["last_purge_at"] = isoTime(now);
     demo["next_purge_at"] = isoTime(now + demo["purge_interval_hours"].get<qint64>() * 3600'000);
 }

@@ -24,8 +24,8 @@ public:
     Auth auth;
     RecordSet organisations;
     std::vector<Json> grants;
-    Json demo;  // enabled, purge_interval_hours, visitor_cap, last_purge_at, next_purge_at
-    std::vector<Json> purgeLog;  // oldest first
+    Json demo; // enabled, purge_interval_hours, visitor_cap, last_purge_at, next_purge_at
+    std::vector<Json> purgeLog; // oldest first
     std::string demoOrgId;
     std::string operatorSecretBase32;
     std::vector<QString> operatorRecoveryCodes;
@@ -65,5 +65,5 @@ private:
     bool allowed(const Principal &who, const std::string &orgId, const std::string &resource,
                  int perm) const;
     std::map<std::string, std::unique_ptr<OrgData>> m_data;
-    std::map<std::string, int> m_sampleIndex;  // organisations generated from the seed
+    std::map<std::string, int> m_sampleIndex; // organisations generated from the seed
 };

@@ -55,8 +55,7 @@ std::string epcFor(const OrgContext &ctx, int index)
 {
     Rng rng(mixSeed(ctx.seed, std::uint64_t(ctx.orgIndex) + 2000, std::uint64_t(index)));
     // Prefix, a serial that keeps every EPC of the organisation distinct, then random digits.
-    return ctx.theme->epcPrefix + hexText(std::uint64_t(index), 6) +
-           hexText(rng.next(), 12);
+    return ctx.theme->epcPrefix + hexText(std::uint64_t(index), 6) + hexText(rng.next(), 12);
 }
 
 TagProfile makeProfile(const OrgContext &ctx, int index)
@@ -90,7 +89,8 @@ TagProfile makeProfile(const OrgContext &ctx, int index)
     // Readers are laid out city by city in turn: pick one of this tag's city.
     const int cities = int(ctx.theme->cities.size());
     const int perCity = std::max(1, int(ctx.readerNames.size()) / cities);
-    p.readerIndex = std::min(int(ctx.readerNames.size()) - 1, cityIndex + cities * rng.below(perCity));
+    p.readerIndex =
+        std::min(int(ctx.readerNames.size()) - 1, cityIndex + cities * rng.below(perCity));
     p.enabled = !rng.chance(0.05);
     if (rng.chance(0.9))
         p.lastSeenMs = ctx.anchorMs - qint64(std::pow(rng.uniform(0, 1), 3) * 30 * 86400e3) -
@@ -102,7 +102,8 @@ TagProfile makeProfile(const OrgContext &ctx, int index)
 
     if (measures(p.typeIndex)) {
         p.intervalS = t.intervalS;
-        p.readingCount = p.lastSeenMs < 0 ? 0 : t.minReadings + rng.below(t.maxReadings - t.minReadings);
+        p.readingCount =
+            p.lastSeenMs < 0 ? 0 : t.minReadings + rng.below(t.maxReadings - t.minReadings);
         if (p.typeIndex == 3) {
             p.base = 45 + rng.uniform(-5, 5);
             p.amplitude = 6;
@@ -143,12 +144,12 @@ TagProfile makeProfile(const OrgContext &ctx, int index)
     if (alertActive(p)) {
         p.state = "ALERT";
     } else {
-        static const std::vector<std::string> kMeasuring = {"LOGGING", "LOGGING", "ARMED",
+        static const std::vector<std::string> kMeasuring = {"LOGGING", "LOGGING",  "ARMED",
                                                             "READY",   "FINISHED", "BAP_MODE"};
-        static const std::vector<std::string> kOthers = {"NEW",   "SLEEP", "STANDBY",
+        static const std::vector<std::string> kOthers = {"NEW",   "SLEEP",   "STANDBY",
                                                          "READY", "INVALID", "FINISHED"};
-        p.state = measures(p.typeIndex) && p.readingCount > 0 ? rng.pick(kMeasuring)
-                                                              : rng.pick(kOthers);
+        p.state =
+            measures(p.typeIndex) && p.readingCount > 0 ? rng.pick(kMeasuring) : rng.pick(kOthers);
     }
     return p;
 }
@@ -197,7 +198,8 @@ qint64 readingTime(const TagProfile &p, int i)
     qint64 totalExtra = 0;
     for (const auto &gap : p.gaps)
         totalExtra += gap.second;
-    const qint64 first = p.lastSeenMs - (qint64(p.readingCount - 1) * p.intervalS + totalExtra) * 1000;
+    const qint64 first =
+        p.lastSeenMs - (qint64(p.readingCount - 1) * p.intervalS + totalExtra) * 1000;
     return first + (qint64(i) * p.intervalS + extra) * 1000;
 }
 
@@ -230,11 +232,12 @@ Json profileAlerts(const TagProfile &p)
         a["alert_type"] = x.delta > 0 ? "TEMPERATURE_HIGH" : "TEMPERATURE_LOW";
         a["severity"] = std::abs(x.delta) > 6 ? "critical" : "warning";
         a["triggered_at"] = isoTime(raised);
-        a["resolved_at"] = ongoing ? Json(nullptr) : Json(isoTime(readingTime(p, x.start + x.length)));
+        a["resolved_at"] =
+            ongoing ? Json(nullptr) : Json(isoTime(readingTime(p, x.start + x.length)));
         a["acknowledged_at"] = x.acknowledged ? Json(isoTime(raised + 900'000)) : Json(nullptr);
         a["trigger_value"] = readingValue(p, peak);
-        a["threshold_value"] = x.delta > 0 ? Json(p.maxThreshold.value_or(0))
-                                           : Json(p.minThreshold.value_or(0));
+        a["threshold_value"] =
+            x.delta > 0 ? Json(p.maxThreshold.value_or(0)) : Json(p.minThreshold.value_or(0));
         a["notes"] = x.acknowledged ? Json("Checked by the site operator") : Json(nullptr);
         out.push_back(std::move(a));
     }
@@ -247,7 +250,8 @@ Json profileAlerts(const TagProfile &p)
         a["severity"] = "info";
         a["triggered_at"] = isoTime(raised);
         a["resolved_at"] = nullptr;
-        a["acknowledged_at"] = p.lowBatteryAcknowledged ? Json(isoTime(raised + 3600'000)) : Json(nullptr);
+        a["acknowledged_at"] =
+            p.lowBatteryAcknowledged ? Json(isoTime(raised + 3600'000)) : Json(nullptr);
         a["trigger_value"] = *p.battery;
         a["threshold_value"] = 2450;
         a["notes"] = nullptr;

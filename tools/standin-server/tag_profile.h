@@ -19,7 +19,7 @@ struct OrgContext
     int locatedTags = 0;
     int totalTags = 0;
     std::vector<std::string> readerNames;
-    std::vector<std::string> templateIdByType;  // parallel to kTagTypes
+    std::vector<std::string> templateIdByType; // parallel to kTagTypes
     std::vector<std::string> skuValues;
     std::vector<std::string> categoryNames;
 };
@@ -48,7 +48,7 @@ struct TagProfile
     std::optional<double> minThreshold;
     std::optional<double> maxThreshold;
     bool located = false;
-    bool zeroPosition = false;  // unlocated tags that report 0/0 instead of null
+    bool zeroPosition = false; // unlocated tags that report 0/0 instead of null
     double lat = 0;
     double lon = 0;
     qint64 lastSeenMs = -1;
@@ -59,7 +59,7 @@ struct TagProfile
     int intervalS = 300;
     double base = 4;
     double amplitude = 1;
-    std::vector<std::pair<int, int>> gaps;  // (after reading index, extra seconds)
+    std::vector<std::pair<int, int>> gaps; // (after reading index, extra seconds)
     std::vector<Excursion> excursions;
     bool lowBatteryAlert = false;
     bool lowBatteryAcknowledged = false;

@@ -47,17 +47,21 @@ Json tagJson(const OrgContext &ctx, const TagProfile &p)
     t["serial_number"] =
         hasAsset ? Json("SN-" + std::to_string(100000 + rng.below(900000))) : Json(nullptr);
     t["location_building"] = hasAsset ? Json(rng.pick(kBuildings)) : Json(nullptr);
-    t["location_floor"] = hasAsset && rng.chance(0.7) ? Json(std::to_string(rng.below(4))) : Json(nullptr);
+    t["location_floor"] =
+        hasAsset && rng.chance(0.7) ? Json(std::to_string(rng.below(4))) : Json(nullptr);
     t["location_zone"] = hasAsset ? Json(rng.pick(kZones)) : Json(nullptr);
-    t["location_room"] =
-        hasAsset && rng.chance(0.4) ? Json("R" + std::to_string(100 + rng.below(300))) : Json(nullptr);
+    t["location_room"] = hasAsset && rng.chance(0.4)
+                             ? Json("R" + std::to_string(100 + rng.below(300)))
+                             : Json(nullptr);
     t["assigned_to"] = hasAsset && rng.chance(0.6) ? Json(rng.pick(kPeople)) : Json(nullptr);
-    t["acquisition_date"] =
-        hasAsset ? Json(isoTime(ctx.anchorMs - qint64(rng.below(1500)) * 86400'000)) : Json(nullptr);
+    t["acquisition_date"] = hasAsset
+                                ? Json(isoTime(ctx.anchorMs - qint64(rng.below(1500)) * 86400'000))
+                                : Json(nullptr);
     t["asset_value"] =
         hasAsset ? Json(std::round(rng.uniform(80, 25000) * 100) / 100) : Json(nullptr);
     t["asset_status"] = hasAsset ? Json(rng.pick(kAssetStatuses)) : Json(nullptr);
-    t["notes"] = hasAsset && rng.chance(0.2) ? Json("Handle with care; keep upright") : Json(nullptr);
+    t["notes"] =
+        hasAsset && rng.chance(0.2) ? Json("Handle with care; keep upright") : Json(nullptr);
     if (p.located) {
         t["last_lat"] = round6(p.lat);
         t["last_lon"] = round6(p.lon);

@@ -60,9 +60,9 @@ QString hotp(const QByteArray &secret, quint64 counter)
     const QByteArray mac =
         QMessageAuthenticationCode::hash(message, secret, QCryptographicHash::Sha1);
     const int offset = mac[mac.size() - 1] & 0x0F;
-    const quint32 binary = (quint32(quint8(mac[offset]) & 0x7F) << 24) |
-                           (quint32(quint8(mac[offset + 1])) << 16) |
-                           (quint32(quint8(mac[offset + 2])) << 8) | quint32(quint8(mac[offset + 3]));
+    const quint32 binary =
+        (quint32(quint8(mac[offset]) & 0x7F) << 24) | (quint32(quint8(mac[offset + 1])) << 16) |
+        (quint32(quint8(mac[offset + 2])) << 8) | quint32(quint8(mac[offset + 3]));
     return QStringLiteral("%1").arg(binary % 1000000, 6, 10, QLatin1Char('0'));
 }
 
