@@ -147,39 +147,53 @@ Reply bulkDelete(Call &c)
     return Reply::json({{"deleted", deleted}, {"not_found", missing}});
 }
 
+// The map's reply can hold 120,000 rows: it is written as text directly rather than built as
+// JSON values first, which takes a fraction of the time.
 Reply tagMap(Call &c)
 {
     OrgData &org = orgOf(c, kRead);
     const qint64 limit = queryInt(c.req, "limit", 120000, 0, 500000);
-    Json data = Json::array();
+    std::string out = "{\"data\":[";
+    qint64 rows = 0;
+    auto text = [](const std::string &s) {
+        return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    auto number = [](double v) { return Json(std::round(v * 1e6) / 1e6).dump(); };
     org.forEachTagId([&](const std::string &id) {
+        if (rows >= limit)
+            return false;
+        std::string row;
         if (!org.overlay.count(id)) {
-            // The fast path: a generated tag needs only its profile, not its whole record.
             const TagProfile p = makeProfile(org.ctx, org.generatedIndex.at(id));
             if (!p.located)
                 return true;
-            data.push_back({{"id", p.id},
-                            {"name", p.name},
-                            {"epcid", p.epc},
-                            {"state", p.state},
-                            {"last_lat", std::round(p.lat * 1e6) / 1e6},
-                            {"last_lon", std::round(p.lon * 1e6) / 1e6},
-                            {"last_seen_at",
-                             p.lastSeenMs >= 0 ? Json(isoTime(p.lastSeenMs)) : Json(nullptr)}});
+            row = "{\"id\":" + text(p.id) + ",\"name\":" + text(p.name) +
+                  ",\"epcid\":" + text(p.epc) + ",\"state\":" + text(p.state) +
+                  ",\"last_lat\":" + number(p.lat) + ",\"last_lon\":" + number(p.lon) +
+                  ",\"last_seen_at\":" +
+                  (p.lastSeenMs >= 0 ? text(isoTime(p.lastSeenMs)) : std::string("null")) + "}";
         } else if (org.position(id)) {
             const Json &t = org.overlay.at(id);
-            data.push_back({{"id", t["id"]},
-                            {"name", t["name"]},
-                            {"epcid", t["epcid"]},
-                            {"state", t["state"]},
-                            {"last_lat", t["last_lat"]},
-                            {"last_lon", t["last_lon"]},
-                            {"last_seen_at", t["last_seen_at"]}});
+            row = Json({{"id", t["id"]},
+                        {"name", t["name"]},
+                        {"epcid", t["epcid"]},
+                        {"state", t["state"]},
+                        {"last_lat", t["last_lat"]},
+                        {"last_lon", t["last_lon"]},
+                        {"last_seen_at", t["last_seen_at"]}})
+                      .dump(-1, ' ', false, Json::error_handler_t::replace);
+        } else {
+            return true;
         }
-        return qint64(data.size()) < limit;
+        out += rows++ ? "," : "";
+        out += row;
+        return true;
     });
-    const size_t n = data.size();
-    return Reply::json({{"data", std::move(data)}, {"count", n}});
+    out += "],\"count\":" + std::to_string(rows) + "}";
+    Reply r;
+    r.raw = true;
+    r.bytes = QByteArray::fromStdString(out);
+    return r;
 }
 
 Reply recentActivity(Call &c)
