@@ -1,0 +1,21 @@
+#pragma once
+
+#include "router.h"
+
+#include <QAbstractHttpServer>
+
+// Turns HTTP exchanges into Requests for the router and writes its Replies, after the
+// configured latency.
+class StandinServer : public QAbstractHttpServer
+{
+public:
+    StandinServer(Router &router, int latencyMs) : m_router(router), m_latencyMs(latencyMs) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    Router &m_router;
+    int m_latencyMs;
+};
