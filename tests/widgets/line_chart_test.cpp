@@ -312,6 +312,60 @@ private Q_SLOTS:
         QCOMPARE(stretches[1].first().x, 7680.0);
     }
 
+    void reduction_breaksExactlyAtGaps()
+    {
+        // Stretches of points and of gaps of random lengths, some shorter than a block and some
+        // longer than a column, so that every kind of block summary and ragged edge occurs.
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> length(1, 300);
+        std::uniform_real_distribution<double> value(0, 1);
+        QList<ChartPoint> points;
+        bool gaps = false;
+        while (points.size() < 60000) {
+            for (int k = length(rng); k > 0; --k) {
+                const double x = double(points.size());
+                points.append(gaps ? ChartPoint::gap(x) : ChartPoint{x, value(rng)});
+            }
+            gaps = !gaps;
+        }
+        QList<int> gapsBefore{0}; // gaps among the points before each index
+        for (const ChartPoint &p : points)
+            gapsBefore.append(gapsBefore.last() + (p.isGap() ? 1 : 0));
+
+        const double minX = 1000.5;
+        const double maxX = 55000.5;
+        const int columns = 250;
+        const ReducedLine line = reduceLine(points, minX, maxX, columns);
+        QVERIFY(line.reduced);
+        const auto columnOf = [&](double x) { return int((x - minX) / (maxX - minX) * columns); };
+        std::optional<ChartPoint> previous;
+        bool broken = false;
+        for (const ChartPoint &p : line.points) {
+            if (p.isGap()) {
+                broken = true;
+                continue;
+            }
+            if (previous) {
+                const int a = int(previous->x);
+                const int b = int(p.x);
+                const bool gapBetween = gapsBefore[b] - gapsBefore[a + 1] > 0;
+                const QString where = QStringLiteral("between %1 and %2").arg(a).arg(b);
+                // Joined across a gap only within a column whose first stretch has ended
+                // before: later stretches of a column are merged, the first never.
+                const int column = columnOf(p.x);
+                const int columnStart = int(std::ceil(minX + column * (maxX - minX) / columns));
+                const bool merged = columnOf(previous->x) == column &&
+                                    gapsBefore[a] - gapsBefore[std::max(columnStart, 0)] > 0;
+                if (broken)
+                    QVERIFY2(gapBetween, qPrintable(where + ": broken without a gap"));
+                else if (!merged)
+                    QVERIFY2(!gapBetween, qPrintable(where + ": joined across a gap"));
+            }
+            previous = p;
+            broken = false;
+        }
+    }
+
     void reduction_denseSpikeStaysVisible()
     {
         // 50,000 points at 0.2 and one at 0.9: a plot 200 wide must still show the spike.

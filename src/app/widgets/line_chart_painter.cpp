@@ -135,8 +135,13 @@ void LineChartPainter::paintLayer(QPainter &p, const QRectF &bounds, const LineC
     chartpaint::paintAxisTitles(p, bounds, geo, config, font);
     for (int i = 0; i < config.series.size(); ++i) {
         const LineSeries &series = config.series[i];
+        // A series of dots alone needs no line.
+        static const ReducedLine kNoLine;
+        const bool drawsLine =
+            (series.width > 0 && series.color.alpha() > 0) || !series.fills.isEmpty();
         const ReducedLine &line =
-            m_cache.line(series.points, dataRevision, geo.minX, geo.maxX, columns);
+            drawsLine ? m_cache.line(series.points, dataRevision, geo.minX, geo.maxX, columns)
+                      : kNoLine;
         const std::span<const int> dots =
             dotsInRange(series.points, m_cache.dots(i, series, dataRevision), geo.minX, geo.maxX);
         chartpaint::paintSeries(p, geo, series, line, dots, m_sprites, dpr);

@@ -35,7 +35,7 @@ struct Extremes
         last = index;
     }
 
-    void add(const PointBlocks::Block &b)
+    void add(const PointBlocks::Piece &b)
     {
         if (first < 0) {
             *this = {b.first, b.last, b.low, b.high, b.lowY, b.highY};
@@ -125,6 +125,14 @@ public:
         m_stretch.add(index, m_points[index].y);
     }
 
+    void piece(const PointBlocks::Piece &p)
+    {
+        if (p.isEmpty())
+            return;
+        m_endsInGap = false;
+        m_stretch.add(p);
+    }
+
     void scan(int from, int to)
     {
         for (int i = from; i < to; ++i) {
@@ -135,20 +143,19 @@ public:
         }
     }
 
-    void block(const PointBlocks::Block &b, int from)
+    // The same as reading the block's points one by one: within the rest, the gaps between
+    // points would only have been merged over.
+    void block(const PointBlocks::Block &b)
     {
-        switch (b.kind) {
-        case PointBlocks::Kind::Gaps:
+        if (b.leadingGap)
             gap();
-            break;
-        case PointBlocks::Kind::Points:
-            m_endsInGap = false;
-            m_stretch.add(b);
-            break;
-        case PointBlocks::Kind::Mixed:
-            scan(from, from + kBlock);
-            break;
+        piece(b.firstStretch);
+        if (!b.rest.isEmpty()) {
+            gap();
+            piece(b.rest);
         }
+        if (b.trailingGap)
+            gap();
     }
 
     void finish()
@@ -174,7 +181,7 @@ void reduceColumn(const QList<ChartPoint> &points, const PointBlocks &blocks, in
     const int headEnd = std::min(to, (from + kBlock - 1) / kBlock * kBlock);
     column.scan(i, headEnd);
     for (i = headEnd; i + kBlock <= to; i += kBlock)
-        column.block(blocks.at(i / kBlock), i);
+        column.block(blocks.at(i / kBlock));
     column.scan(i, to);
     column.finish();
 }
@@ -197,6 +204,58 @@ int firstAtOrAfter(const QList<ChartPoint> &points, int from, int to, double x)
 
 } // namespace
 
+namespace {
+
+// A block with no gap, in two passes: the heights in a loop the compiler vectorises, then where
+// they are. Noisy readings defeat the branch predictor in one loop that does both.
+PointBlocks::Block summariseFull(const ChartPoint *block, int offset)
+{
+    double lowY = HUGE_VAL;
+    double highY = -HUGE_VAL;
+    for (int i = 0; i < kBlock; ++i) {
+        const double y = block[i].y;
+        lowY = y < lowY ? y : lowY;
+        highY = y > highY ? y : highY;
+    }
+    int low = 0;
+    while (block[low].y != lowY)
+        ++low;
+    int high = 0;
+    while (block[high].y != highY)
+        ++high;
+    PointBlocks::Block out;
+    out.firstStretch = {offset, offset + low, offset + high, offset + kBlock - 1, lowY, highY};
+    return out;
+}
+
+PointBlocks::Block summariseMixed(const ChartPoint *block, int offset)
+{
+    PointBlocks::Block out;
+    Extremes first;
+    Extremes rest;
+    bool firstEnded = false;
+    bool lastWasGap = false;
+    for (int i = 0; i < kBlock; ++i) {
+        const double y = block[i].y;
+        lastWasGap = std::isnan(y);
+        if (lastWasGap) {
+            out.leadingGap = out.leadingGap || first.isEmpty();
+            firstEnded = !first.isEmpty();
+        } else {
+            (firstEnded ? rest : first).add(offset + i, y);
+        }
+    }
+    out.trailingGap = lastWasGap;
+    const auto piece = [](const Extremes &e) {
+        return PointBlocks::Piece{e.first, e.low, e.high, e.last, e.lowY, e.highY};
+    };
+    out.firstStretch = piece(first);
+    out.rest = piece(rest);
+    return out;
+}
+
+} // namespace
+
 PointBlocks::PointBlocks(const QList<ChartPoint> &points)
 {
     const int n = int(points.size());
@@ -204,31 +263,10 @@ PointBlocks::PointBlocks(const QList<ChartPoint> &points)
     const ChartPoint *data = points.constData();
     for (int b = 0; b < n / kBlock; ++b) {
         const ChartPoint *block = data + b * kBlock;
-        // The heights first, in a loop the compiler vectorises (a gap compares false and is
-        // passed over), then where they are: one loop doing both ran three times as long.
-        int gaps = 0;
-        double lowY = HUGE_VAL;
-        double highY = -HUGE_VAL;
-        for (int i = 0; i < kBlock; ++i) {
-            const double y = block[i].y;
-            gaps += y != y;
-            lowY = y < lowY ? y : lowY;
-            highY = y > highY ? y : highY;
-        }
-        Block &summary = m_blocks[b];
-        if (gaps == kBlock) {
-            summary.kind = Kind::Gaps;
-        } else if (gaps == 0) {
-            int low = 0;
-            while (block[low].y != lowY)
-                ++low;
-            int high = 0;
-            while (block[high].y != highY)
-                ++high;
-            summary = {
-                Kind::Points, b * kBlock, b * kBlock + low, b * kBlock + high, (b + 1) * kBlock - 1,
-                lowY,         highY};
-        }
+        bool anyGap = false;
+        for (int i = 0; i < kBlock; ++i)
+            anyGap |= std::isnan(block[i].y);
+        m_blocks[b] = anyGap ? summariseMixed(block, b * kBlock) : summariseFull(block, b * kBlock);
     }
 }
 

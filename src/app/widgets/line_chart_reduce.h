@@ -27,16 +27,26 @@ class PointBlocks
 {
 public:
     static constexpr int kBlockSize = 32;
-    enum class Kind : quint8 { Points, Gaps, Mixed };
-    struct Block
+    // The first, lowest, highest and last point of some of a block's points; empty: none.
+    struct Piece
     {
-        Kind kind = Kind::Mixed;
-        int first = -1; // for Points: positions of the first, lowest, highest and last point
+        int first = -1;
         int low = -1;
         int high = -1;
         int last = -1;
         double lowY = 0; // kept here so that a merge reads no point
         double highY = 0;
+
+        bool isEmpty() const { return first < 0; }
+    };
+    // A block read as a column reducer reads points: gaps before its first point, its first
+    // stretch, then (after a gap) every later point as one, and a gap at its end.
+    struct Block
+    {
+        bool leadingGap = false;
+        bool trailingGap = false;
+        Piece firstStretch;
+        Piece rest;
     };
 
     explicit PointBlocks(const QList<ChartPoint> &points);

@@ -45,31 +45,52 @@ double heightAt(const QPolygonF &run, qsizetype i, double x)
     return dx > 0 ? a.y() + (b.y() - a.y()) * (x - a.x()) / dx : b.y();
 }
 
-// Fills between the run and the height `base`, cut into strips of kFillStrip pixels at whole
-// pixels. Qt's antialiased filler retries a large, many-edged shape in ever smaller bands once
-// its cell memory runs out: a noisy area fill in one piece cost five times as much. Cuts at
-// whole pixels leave no seam.
-void fillInStrips(QPainter &p, const QPolygonF &run, double base)
+// Appends the part of an x-sorted run between `from` and `to`, closed down (or up) to `base`.
+void appendPortion(QPolygonF &shape, const QPolygonF &run, double from, double to, double base)
 {
     const qsizetype n = run.size();
-    if (n < 2)
+    const auto after = std::upper_bound(run.begin(), run.end(), from,
+                                        [](double x, const QPointF &p) { return x < p.x(); });
+    const qsizetype i = std::clamp<qsizetype>(after - run.begin() - 1, 0, n - 2);
+    shape.append(QPointF(from, base));
+    shape.append(QPointF(from, heightAt(run, i, from)));
+    qsizetype k = i + 1;
+    while (k < n && run[k].x() < to)
+        shape.append(run[k++]);
+    shape.append(QPointF(to, heightAt(run, std::min(k, n - 1) - 1, to)));
+    shape.append(QPointF(to, base));
+}
+
+// Fills between the runs and the height `base`, one polygon per strip of kFillStrip pixels,
+// cut at whole pixels so that no seam shows. Qt's antialiased filler retries a large, many-edged
+// shape in ever smaller bands once its cell memory runs out (a noisy area in one piece cost five
+// times as much), while a call per run costs more than the filling when there are hundreds of
+// short runs: within a strip the runs are chained along the base, whose links enclose nothing.
+void fillInStrips(QPainter &p, const QList<QPolygonF> &runs, double base)
+{
+    QList<const QPolygonF *> wide;
+    for (const QPolygonF &run : runs) {
+        if (run.size() >= 2 && run.last().x() > run.first().x())
+            wide.append(&run);
+    }
+    if (wide.isEmpty())
         return;
-    const double end = run.last().x();
-    qsizetype i = 0; // the segment from run[i] to run[i + 1] holds the strip's left edge
-    for (double x0 = std::floor(run.first().x()); x0 < end; x0 += kFillStrip) {
-        const double from = std::max(x0, run.first().x());
-        const double to = std::min(x0 + kFillStrip, end);
-        while (i + 2 < n && run[i + 1].x() <= from)
-            ++i;
-        QPolygonF part;
-        part.append(QPointF(from, heightAt(run, i, from)));
-        qsizetype k = i + 1;
-        while (k < n && run[k].x() < to)
-            part.append(run[k++]);
-        part.append(QPointF(to, heightAt(run, std::min(k, n - 1) - 1, to)));
-        part.append(QPointF(to, base));
-        part.append(QPointF(from, base));
-        p.drawPolygon(part);
+    const double end = wide.last()->last().x();
+    qsizetype first = 0; // the first run that reaches into the strip
+    for (double x0 = std::floor(wide.first()->first().x()); x0 < end; x0 += kFillStrip) {
+        const double x1 = x0 + kFillStrip;
+        while (first < wide.size() && wide[first]->last().x() <= x0)
+            ++first;
+        QPolygonF shape;
+        for (qsizetype r = first; r < wide.size() && wide[r]->first().x() < x1; ++r) {
+            const QPolygonF &run = *wide[r];
+            const double from = std::max(x0, run.first().x());
+            const double to = std::min(x1, run.last().x());
+            if (to > from)
+                appendPortion(shape, run, from, to, base);
+        }
+        if (!shape.isEmpty())
+            p.drawPolygon(shape);
     }
 }
 
@@ -97,6 +118,8 @@ void paintFill(QPainter &p, const ChartGeometry &geo, const AreaFill &fill,
             bottom = std::max(bottom, pt.y());
         }
     }
+    // A gradient brush even for a plain fill: Qt's antialiased fill with a solid translucent
+    // colour ran three times as long as with a gradient, for the same polygon.
     QLinearGradient gradient(0, top, 0, bottom);
     gradient.setColorAt(0, fill.top);
     gradient.setColorAt(1, fill.bottom);
@@ -104,9 +127,8 @@ void paintFill(QPainter &p, const ChartGeometry &geo, const AreaFill &fill,
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
     p.setPen(Qt::NoPen);
-    p.setBrush(fill.top == fill.bottom ? QBrush(fill.top) : QBrush(gradient));
-    for (const QPolygonF &run : runs)
-        fillInStrips(p, run, base);
+    p.setBrush(gradient);
+    fillInStrips(p, runs, base);
     p.restore();
 }
 

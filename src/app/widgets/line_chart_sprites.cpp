@@ -6,43 +6,34 @@
 
 namespace {
 
-constexpr int kPhases = 4;
 // Dot painters that return ever new styles must not grow the cache without end.
-constexpr size_t kMaxSprites = 512;
+constexpr size_t kMaxStyles = 64;
 
 } // namespace
 
-const QImage &DotSprites::sprite(const DotStyle &style, qreal dpr, int half, int phaseX, int phaseY)
+DotSprites::Sprites &DotSprites::spritesOf(const DotStyle &style, qreal dpr)
 {
-    const Key key{
-        style.radius, style.fill.rgba(), style.stroke.rgba(), style.strokeWidth, dpr, phaseX,
-        phaseY};
-    const auto found = m_sprites.find(key);
-    if (found != m_sprites.end())
-        return found->second;
-    if (m_sprites.size() >= kMaxSprites)
-        m_sprites.clear();
-
-    QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(dpr);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = style.strokeWidth > 0 && style.stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(style.stroke, style.strokeWidth) : QPen(Qt::NoPen));
-    p.setBrush(style.fill);
-    const QPointF centre((half + double(phaseX) / kPhases) / dpr,
-                         (half + double(phaseY) / kPhases) / dpr);
-    p.drawEllipse(centre, style.radius, style.radius);
-    p.end();
-    return m_sprites.emplace(key, std::move(image)).first->second;
+    const Key key{style.radius, style.fill.rgba(), style.stroke.rgba(), style.strokeWidth, dpr};
+    if (m_last && m_lastKey == key)
+        return *m_last;
+    auto found = m_styles.find(key);
+    if (found == m_styles.end()) {
+        if (m_styles.size() >= kMaxStyles)
+            m_styles.clear();
+        found = m_styles.emplace(key, Sprites{}).first;
+        found->second.half = int(std::ceil((style.radius + style.strokeWidth / 2 + 1) * dpr));
+    }
+    m_lastKey = key;
+    m_last = &found->second;
+    return *m_last;
 }
 
 void DotSprites::draw(QPainter &painter, const QPointF &centre, const DotStyle &style, qreal dpr)
 {
     if (style.radius <= 0)
         return;
-    const int half = int(std::ceil((style.radius + style.strokeWidth / 2 + 1) * dpr));
+    Sprites &sprites = spritesOf(style, dpr);
+    const int half = sprites.half;
     // The device pixel that holds the centre, and the quarter within it.
     const auto split = [](double device, int &whole, int &phase) {
         whole = int(std::floor(device));
@@ -55,6 +46,20 @@ void DotSprites::draw(QPainter &painter, const QPointF &centre, const DotStyle &
     int x = 0, y = 0, phaseX = 0, phaseY = 0;
     split(centre.x() * dpr, x, phaseX);
     split(centre.y() * dpr, y, phaseY);
-    painter.drawImage(QPointF((x - half) / dpr, (y - half) / dpr),
-                      sprite(style, dpr, half, phaseX, phaseY));
+
+    QImage &image = sprites.images[size_t(phaseY * kPhases + phaseX)];
+    if (image.isNull()) {
+        image = QImage(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool stroked = style.strokeWidth > 0 && style.stroke.alpha() > 0;
+        p.setPen(stroked ? QPen(style.stroke, style.strokeWidth) : QPen(Qt::NoPen));
+        p.setBrush(style.fill);
+        p.drawEllipse(QPointF((half + double(phaseX) / kPhases) / dpr,
+                              (half + double(phaseY) / kPhases) / dpr),
+                      style.radius, style.radius);
+    }
+    painter.drawImage(QPointF((x - half) / dpr, (y - half) / dpr), image);
 }

@@ -4,7 +4,9 @@
 
 #include <QImage>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 
 class QPainter;
@@ -18,8 +20,17 @@ public:
     void draw(QPainter &painter, const QPointF &centre, const DotStyle &style, qreal dpr);
 
 private:
-    using Key = std::tuple<qreal, QRgb, QRgb, qreal, qreal, int, int>;
-    const QImage &sprite(const DotStyle &style, qreal dpr, int half, int phaseX, int phaseY);
+    static constexpr int kPhases = 4;
+    struct Sprites
+    {
+        int half = 0; // from the image's corner to the dot's centre, in device pixels
+        std::array<QImage, kPhases * kPhases> images;
+    };
+    using Key = std::tuple<qreal, QRgb, QRgb, qreal, qreal>;
+    Sprites &spritesOf(const DotStyle &style, qreal dpr);
 
-    std::map<Key, QImage> m_sprites;
+    std::map<Key, Sprites> m_styles;
+    // Neighbouring dots mostly share a style: the last one is found without a lookup.
+    std::optional<Key> m_lastKey;
+    Sprites *m_last = nullptr;
 };
