@@ -10,10 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
+
+// The machine is shared: the fastest of several repetitions says most about the code.
+double fastest(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
 
 constexpr double kHigh = 8;
 constexpr double kLow = 2;
@@ -118,7 +126,12 @@ void BM_Paint(benchmark::State &state)
     for (auto _ : state)
         canvas.paint(config, {1, 1});
 }
-BENCHMARK(BM_Paint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 
 // A paint of new data: every series is reduced again.
 void BM_PaintNewData(benchmark::State &state)
@@ -131,7 +144,12 @@ void BM_PaintNewData(benchmark::State &state)
         canvas.paint(config, {revision, revision});
     }
 }
-BENCHMARK(BM_PaintNewData)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintNewData)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 
 // One zoom step: the X range halved (and back, alternately), so every paint reduces anew.
 void BM_ZoomStep(benchmark::State &state)
@@ -150,7 +168,10 @@ void BM_ZoomStep(benchmark::State &state)
         canvas.paint(zoomed ? half : whole, {1, ++frame});
     }
 }
-BENCHMARK(BM_ZoomStep)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 
 // The same with a third of the readings out of range, each with its dot.
 void BM_ZoomStepManyDots(benchmark::State &state)
@@ -169,7 +190,10 @@ void BM_ZoomStepManyDots(benchmark::State &state)
         canvas.paint(zoomed ? half : whole, {1, ++frame});
     }
 }
-BENCHMARK(BM_ZoomStepManyDots)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepManyDots)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 
 } // namespace
 

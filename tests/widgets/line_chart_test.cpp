@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "widgets/line_chart.h"
@@ -609,6 +610,16 @@ private Q_SLOTS:
         QCOMPARE(pixel(image, 100, 90), kDot);        // its line down to the plot's bottom
         QCOMPARE(pixel(image, 100, 70), kBackground); // the 16 between point and tooltip
         QCOMPARE(pixel(image, 76, 50), kFill);        // the tooltip box's padding
+    }
+
+    void render_emptyArea_paintsNothing()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        LineChartPainter painter;
+        painter.paint(p, QRectF(0, 0, 0, 0), configOf({lineOf(pointsOf({0.5, 0.5}))}, 0, 1, 0, 1),
+                      {1, 1}, {}, QFont());
     }
 
     void render_widgetMatchesPainter()

@@ -101,6 +101,8 @@ void LineChartPainter::paint(QPainter &p, const QRectF &bounds, const LineChartC
 {
     // Everything but the touch feedback is kept as an image: moving the pointer repaints the
     // chart many times a second without anything under it changing.
+    if (bounds.width() < 1 || bounds.height() < 1)
+        return;
     const qreal dpr = p.device()->devicePixelRatioF();
     const LayerKey key{revision.frame, bounds, dpr, font};
     if (m_layerKey != key) {
