@@ -8,51 +8,6 @@ namespace {
 
 constexpr int kBlock = PointBlocks::kBlockSize;
 
-// First, lowest, highest and last point of a stretch.
-struct Extremes
-{
-    int first = -1;
-    int last = -1;
-    int low = -1;
-    int high = -1;
-    double lowY = 0;
-    double highY = 0;
-
-    bool isEmpty() const { return first < 0; }
-
-    void add(int index, double y)
-    {
-        if (first < 0) {
-            first = low = high = index;
-            lowY = highY = y;
-        } else if (y < lowY) {
-            low = index;
-            lowY = y;
-        } else if (y > highY) {
-            high = index;
-            highY = y;
-        }
-        last = index;
-    }
-
-    void add(const PointBlocks::Piece &b)
-    {
-        if (first < 0) {
-            *this = {b.first, b.last, b.low, b.high, b.lowY, b.highY};
-            return;
-        }
-        if (b.lowY < lowY) {
-            low = b.low;
-            lowY = b.lowY;
-        }
-        if (b.highY > highY) {
-            high = b.high;
-            highY = b.highY;
-        }
-        last = b.last;
-    }
-};
-
 // Builds the line, putting a gap wherever a stretch ends.
 class LineBuilder
 {
@@ -74,7 +29,7 @@ public:
         m_line.append(p);
     }
 
-    void append(const Extremes &e)
+    void append(const PointExtremes &e)
     {
         if (e.isEmpty())
             return;
@@ -168,7 +123,7 @@ public:
 private:
     const QList<ChartPoint> &m_points;
     LineBuilder &m_line;
-    Extremes m_stretch;
+    PointExtremes m_stretch;
     bool m_broken = false;    // the first stretch has ended at a gap
     bool m_endsInGap = false; // the merged rest ends at a gap
 };
@@ -203,72 +158,6 @@ int firstAtOrAfter(const QList<ChartPoint> &points, int from, int to, double x)
 }
 
 } // namespace
-
-namespace {
-
-// A block with no gap, in two passes: the heights in a loop the compiler vectorises, then where
-// they are. Noisy readings defeat the branch predictor in one loop that does both.
-PointBlocks::Block summariseFull(const ChartPoint *block, int offset)
-{
-    double lowY = HUGE_VAL;
-    double highY = -HUGE_VAL;
-    for (int i = 0; i < kBlock; ++i) {
-        const double y = block[i].y;
-        lowY = y < lowY ? y : lowY;
-        highY = y > highY ? y : highY;
-    }
-    int low = 0;
-    while (block[low].y != lowY)
-        ++low;
-    int high = 0;
-    while (block[high].y != highY)
-        ++high;
-    PointBlocks::Block out;
-    out.firstStretch = {offset, offset + low, offset + high, offset + kBlock - 1, lowY, highY};
-    return out;
-}
-
-PointBlocks::Block summariseMixed(const ChartPoint *block, int offset)
-{
-    PointBlocks::Block out;
-    Extremes first;
-    Extremes rest;
-    bool firstEnded = false;
-    bool lastWasGap = false;
-    for (int i = 0; i < kBlock; ++i) {
-        const double y = block[i].y;
-        lastWasGap = std::isnan(y);
-        if (lastWasGap) {
-            out.leadingGap = out.leadingGap || first.isEmpty();
-            firstEnded = !first.isEmpty();
-        } else {
-            (firstEnded ? rest : first).add(offset + i, y);
-        }
-    }
-    out.trailingGap = lastWasGap;
-    const auto piece = [](const Extremes &e) {
-        return PointBlocks::Piece{e.first, e.low, e.high, e.last, e.lowY, e.highY};
-    };
-    out.firstStretch = piece(first);
-    out.rest = piece(rest);
-    return out;
-}
-
-} // namespace
-
-PointBlocks::PointBlocks(const QList<ChartPoint> &points)
-{
-    const int n = int(points.size());
-    m_blocks.resize(n / kBlock);
-    const ChartPoint *data = points.constData();
-    for (int b = 0; b < n / kBlock; ++b) {
-        const ChartPoint *block = data + b * kBlock;
-        bool anyGap = false;
-        for (int i = 0; i < kBlock; ++i)
-            anyGap |= std::isnan(block[i].y);
-        m_blocks[b] = anyGap ? summariseMixed(block, b * kBlock) : summariseFull(block, b * kBlock);
-    }
-}
 
 PointWindow visibleWindow(const QList<ChartPoint> &points, double minX, double maxX)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/line_chart_blocks.h"
 #include "widgets/line_chart_config.h"
 
 #include <QList>
@@ -20,41 +21,6 @@ struct PointWindow
 
 // Binary search over points sorted by x.
 PointWindow visibleWindow(const QList<ChartPoint> &points, double minX, double maxX);
-
-// A summary of every run of kBlockSize points, made once per set of points, so that reducing
-// to pixel columns looks at each whole block once instead of at each of its points.
-class PointBlocks
-{
-public:
-    static constexpr int kBlockSize = 32;
-    // The first, lowest, highest and last point of some of a block's points; empty: none.
-    struct Piece
-    {
-        int first = -1;
-        int low = -1;
-        int high = -1;
-        int last = -1;
-        double lowY = 0; // kept here so that a merge reads no point
-        double highY = 0;
-
-        bool isEmpty() const { return first < 0; }
-    };
-    // A block read as a column reducer reads points: gaps before its first point, its first
-    // stretch, then (after a gap) every later point as one, and a gap at its end.
-    struct Block
-    {
-        bool leadingGap = false;
-        bool trailingGap = false;
-        Piece firstStretch;
-        Piece rest;
-    };
-
-    explicit PointBlocks(const QList<ChartPoint> &points);
-    const Block &at(int blockIndex) const { return m_blocks[blockIndex]; }
-
-private:
-    QList<Block> m_blocks;
-};
 
 // The points to join for an X range, in order, from the last point before the range to the
 // first after it, so the line runs on to the plot's edges; a gap breaks the line.
