@@ -278,6 +278,8 @@ void paintSeries(QPainter &p, const ChartGeometry &geo, const LineSeries &series
     const QList<QPolygonF> runs = screenRuns(geo, series, line);
     p.save();
     p.setClipRect(geo.plot, Qt::IntersectClip);
+    // A dense line's fill has a vertex per pixel column: antialiasing adds nothing but cost.
+    p.setRenderHint(QPainter::Antialiasing, !line.reduced);
     for (const AreaFill &fill : series.fills) {
         if (!line.reduced) {
             paintFill(p, geo, fill, runs);
