@@ -114,12 +114,13 @@ Future<Received> ApiClient::send(QByteArray method, const QUrl &url, HeaderSet h
 }
 
 Future<Received> ApiClient::send(QByteArray method, const QString &path, const Query &query,
-                                 HeaderSet headers, RequestBody body) const
+                                 HeaderSet headers, RequestBody body,
+                                 std::optional<std::chrono::milliseconds> deadline) const
 {
     if (const auto fault = pathFault(path))
         return Future<Received>::failedWith(AddressError(*fault));
     return send(std::move(method), uri(path, query), std::move(headers), std::move(body),
-                deadlines().request);
+                deadline.value_or(deadlines().request));
 }
 
 Future<Reply> ApiClient::get(const QString &path, const Query &query) const
@@ -127,9 +128,11 @@ Future<Reply> ApiClient::get(const QString &path, const Query &query) const
     return send("GET", path, query, headers(), NoBody{}).map(&ApiClient::decode);
 }
 
-Future<Reply> ApiClient::post(const QString &path, const Reply &body, const Query &query) const
+Future<Reply> ApiClient::post(const QString &path, const Reply &body, const Query &query,
+                              std::optional<std::chrono::milliseconds> deadline) const
 {
-    return send("POST", path, query, jsonHeaders(), jsonText(body)).map(&ApiClient::decode);
+    return send("POST", path, query, jsonHeaders(), jsonText(body), deadline)
+        .map(&ApiClient::decode);
 }
 
 Future<Reply> ApiClient::put(const QString &path, const Json &body) const

@@ -29,6 +29,15 @@ const Json &dataArray(const Json &object)
     return *it;
 }
 
+const Json &listArray(const Reply &reply)
+{
+    if (reply && reply->is_array())
+        return *reply;
+    if (reply && reply->is_object())
+        return dataArray(*reply);
+    unexpected("expected a JSON array or object");
+}
+
 qint64 countOf(const Json &object, qint64 fallback)
 {
     const auto it = object.find("count");

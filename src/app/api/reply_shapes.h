@@ -63,14 +63,13 @@ template<class T> T record(const Reply &reply)
 // map: a JSON object as it stands.
 JsonMap map(const Reply &reply);
 
+// The array of the list rule: the reply itself, or an object's "data".
+const Json &listArray(const Reply &reply);
+
 // list: a JSON array, or an object whose "data" is one.
 template<class T> QList<T> list(const Reply &reply)
 {
-    if (reply && reply->is_array())
-        return elements<T>(*reply);
-    if (reply && reply->is_object())
-        return elements<T>(dataArray(*reply));
-    unexpected("expected a JSON array or object");
+    return elements<T>(listArray(reply));
 }
 
 // page, object only: {"data": [...], "count": n}.
