@@ -1,0 +1,91 @@
+#include "main/routes.h"
+
+#include "main/pending_page.h"
+#include "models/models.h"
+#include "screens/splash_screen.h"
+
+namespace {
+
+using MakePage = std::function<QWidget *()>;
+template<class Record>
+using MakeDetailPage = std::function<QWidget *(const QString &id, std::optional<Record> record)>;
+
+Route fullWindow(const char *pattern, MakePage make)
+{
+    return {QString::fromLatin1(pattern), [make](const NavigationState &) { return make(); },
+            false};
+}
+
+Route page(const char *pattern, MakePage make)
+{
+    return {QString::fromLatin1(pattern), [make](const NavigationState &) { return make(); }, true};
+}
+
+// The path's `id` as it stands, and the extra only when it is exactly a Record.
+template<class Record> Route detail(const char *pattern, MakeDetailPage<Record> make)
+{
+    return {QString::fromLatin1(pattern),
+            [make](const NavigationState &state) {
+                return make(state.params.value(QStringLiteral("id")), state.extraAs<Record>());
+            },
+            true};
+}
+
+Route pending(const char *pattern)
+{
+    return page(pattern, [pattern] { return new PendingPage(QString::fromLatin1(pattern)); });
+}
+
+template<class Record> Route pendingDetail(const char *pattern)
+{
+    return detail<Record>(pattern, [pattern](const QString &id, std::optional<Record> record) {
+        return new PendingPage(QString::fromLatin1(pattern), id, record.has_value());
+    });
+}
+
+} // namespace
+
+QList<Route> appRoutes([[maybe_unused]] const PageContext &context)
+{
+    return {
+        fullWindow("/splash", [] { return new SplashScreen; }),
+        fullWindow("/login", [] { return new PendingPage(QStringLiteral("/login")); }),
+
+        pending("/"),
+        pending("/readers"),
+        pendingDetail<Reader>("/readers/:id"),
+        pending("/tags"),
+        pendingDetail<Tag>("/tags/:id"),
+        pending("/catalog"),
+        pending("/catalog/templates"),
+        pending("/catalog/categories"),
+        pending("/catalog/skus"),
+        pending("/catalog/types"),
+        pending("/catalog/states"),
+        pending("/admin"),
+        pending("/admin/system-administration"),
+        pending("/admin/branding"),
+        pending("/admin/backup"),
+        pending("/admin/organisations"),
+        pending("/admin/users"),
+        pending("/admin/api-tokens"),
+        pending("/admin/debug"),
+        pending("/admin/data-browser"),
+        pending("/admin/api-explorer"),
+        pending("/admin/demo"),
+        pending("/admin/ip-bans"),
+        pending("/admin/2sv"),
+        pending("/admin/audit"),
+        pending("/admin/system"),
+        pending("/admin/dpp"),
+        pending("/admin/dpp/manufacturers"),
+        pending("/admin/dpp/representatives"),
+        pending("/admin/dpp/records"),
+        pending("/admin/dpp/templates"),
+        pending("/admin/dpp/bindings"),
+        pendingDetail<UserPublic>("/admin/users/:id/permissions"),
+        pending("/tag-map"),
+        pending("/events"),
+        pending("/settings"),
+    };
+}

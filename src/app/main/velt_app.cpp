@@ -1,0 +1,70 @@
+#include "main/velt_app.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "main/router.h"
+#include "main/router_view.h"
+#include "main/sign_in_guard.h"
+#include "state/app_state.h"
+
+namespace {
+
+// The frame of the signed-in pages around the content area.
+QWidget *makeShell(QWidget *content)
+{
+    auto *shell = new QWidget;
+    auto *layout = new QVBoxLayout(shell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return shell;
+}
+
+// None of the dashboard's own navigations leads here; a typed or stale location might.
+QWidget *notFoundPage(Router *router, const NavigationState &state)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    auto *text = new QLabel(QStringLiteral("Page not found: %1").arg(state.path));
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    auto *home = new QPushButton(QStringLiteral("Back to home"));
+    QObject::connect(home, &QPushButton::clicked, router,
+                     [router] { router->go(QStringLiteral("/")); });
+    layout->addWidget(home, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
+} // namespace
+
+VeltApp::VeltApp(AppState &state, QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    m_context.state = &state;
+    auto *router = new Router(
+        appRoutes(m_context),
+        [&state](const QString &path) { return signInGuard(state.status(), path); }, this);
+    m_context.router = router;
+    router->setNotFoundBuilder(
+        [router](const NavigationState &s) { return notFoundPage(router, s); });
+
+    m_view = new RouterView(router, this);
+    m_view->setShellFactory(makeShell);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    connect(&state, &AppState::changed, this, &VeltApp::rebuild);
+    router->go(QStringLiteral("/"));
+}
+
+void VeltApp::rebuild()
+{
+    m_context.router->refresh();
+}
