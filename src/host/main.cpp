@@ -5,10 +5,21 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "main/app_main.h"
 
 int main(int argc, char **argv)
 {
+#ifdef __linux__
+    // With TZ unset, glibc stats /etc/localtime again on every local-time conversion, which
+    // makes decoding the dates of large replies about three times slower. Naming the file once
+    // lets glibc load it once; a TZ the user set is kept.
+    std::error_code error;
+    if (!std::getenv("TZ") && std::filesystem::exists("/etc/localtime", error))
+        setenv("TZ", ":/etc/localtime", 0);
+#endif
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
 
