@@ -7,6 +7,8 @@
 #include "models/models.h"
 #include "screens/splash_screen.h"
 #include "support/session_fixture.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
 
 namespace {
 
@@ -66,6 +68,19 @@ private Q_SLOTS:
         QCOMPARE(a.showsShell(), landing == "/");
         if (stored == 0)
             QCOMPARE(a.session.server.requests().size(), 0);
+    }
+
+    void storedLightTheme_takesEffectAtTheEndOfBootstrap()
+    {
+        App a;
+        a.session.writeSettings(Json::parse(R"({"theme_mode": "light"})"));
+        a.start();
+        QCOMPARE(AppTheme::current(), ThemeMode::dark);
+        QWidget *splash = a.router().currentPage();
+        a.session.run(a.session.state->bootstrap());
+        QCOMPARE(AppTheme::current(), ThemeMode::light);
+        QVERIFY(a.app->theme()->fading());
+        QVERIFY(a.router().currentPage() != splash);
     }
 
     void whileUnknown_everyNavigationShowsSplash()
@@ -146,6 +161,7 @@ private Q_SLOTS:
                         .ok());
 
         QCOMPARE(a.session.changes->count(), 1);
+        QCOMPARE(AppTheme::current(), theme ? ThemeMode::light : ThemeMode::dark);
         QCOMPARE(a.router().currentPage(), detail);
         QCOMPARE(a.router().stack().size(), 2);
         QCOMPARE(a.router().stack().first().page.data(), list);

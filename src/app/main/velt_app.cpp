@@ -8,6 +8,7 @@
 #include "main/router_view.h"
 #include "main/sign_in_guard.h"
 #include "state/app_state.h"
+#include "theme/theme_controller.h"
 
 namespace {
 
@@ -60,11 +61,17 @@ VeltApp::VeltApp(AppState &state, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
+    // The first frames, drawn while the session is restored, are in the session's default theme.
+    m_theme = new ThemeController(this);
+    m_theme->apply(state.themeMode(), false);
+
     connect(&state, &AppState::changed, this, &VeltApp::rebuild);
     router->go(QStringLiteral("/"));
 }
 
 void VeltApp::rebuild()
 {
+    // The page changes first, so the theme's cross-fade ends on the page that stays.
     m_context.router->refresh();
+    m_theme->apply(m_context.state->themeMode(), true);
 }

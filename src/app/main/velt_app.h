@@ -7,6 +7,7 @@
 class AppState;
 class Router;
 class RouterView;
+class ThemeController;
 
 // The root view: the one router, built once and kept for the run, shown through a RouterView.
 // Every notification of the session runs the sign-in guard again for the current location and
@@ -24,10 +25,12 @@ public:
     AppState &appState() const { return *m_context.state; }
     Router &router() const { return *m_context.router; }
     RouterView *view() const { return m_view; }
+    ThemeController *theme() const { return m_theme; }
 
 private:
     void rebuild();
 
     PageContext m_context;
     RouterView *m_view = nullptr;
+    ThemeController *m_theme = nullptr;
 };
