@@ -91,6 +91,9 @@ AppShell::AppShell(AppState &state, Router &router, QWidget *content, QWidget *p
     theme_->setCursor(Qt::PointingHandCursor);
     theme_->setAutoRaise(true);
 
+    // A field of the top bar: the form fields' box, less tall.
+    organisations_->setStyleSheet(
+        QStringLiteral("QComboBox { padding: 7px 12px; border-radius: 10px; }"));
     organisations_->setMinimumWidth(220);
     organisations_->setIconSize(QSize(18, 18));
     organisations_->setCursor(Qt::PointingHandCursor);

@@ -74,7 +74,7 @@ FormDialog::FormDialog(FormDialogState *state, const QString &noun, QWidget *par
     buttons->addWidget(submit_);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(0);
     layout->addWidget(title_);
     layout->addSpacing(20);

@@ -25,8 +25,9 @@ RecordListView::RecordListView(ListScreenState *state, int rowHeight, QWidget *p
     body_->addWidget(stateView_);
     body_->addWidget(card_);
 
+    // The view is the whole page: the card's soft shadow needs the page's margin around it.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     layout->setSpacing(0);
     layout->addWidget(toolbar_);
     layout->addSpacing(16);

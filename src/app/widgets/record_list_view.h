@@ -14,7 +14,8 @@ class RowList;
 class StateView;
 class VisionCard;
 
-// The page of a record list, drawn from its ListScreenState: the toolbar, 16 points of space,
+// The page of a record list, drawn from its ListScreenState: inside the page's padding the
+// toolbar, 16 points of space,
 // then the spinner, the error with "Retry", the empty text, or the rows in a card. It asks the
 // confirmation questions, shows the state's messages in the window's bar and opens the form
 // dialogs, reloading after one saved. A screen gives the rows and the dialogs.
@@ -23,6 +24,8 @@ class RecordListView : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int kPagePadding = 24;
+
     // The row of the record at `index`; the view sets its select mode and reacts to it.
     using RowBuilder = std::function<RecordRow *(int index)>;
     // The record's text in the single-delete question.
