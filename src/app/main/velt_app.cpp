@@ -9,18 +9,9 @@
 #include "main/sign_in_guard.h"
 #include "state/app_state.h"
 #include "theme/theme_controller.h"
+#include "widgets/app_shell.h"
 
 namespace {
-
-// The frame of the signed-in pages around the content area.
-QWidget *makeShell(QWidget *content)
-{
-    auto *shell = new QWidget;
-    auto *layout = new QVBoxLayout(shell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return shell;
-}
 
 // None of the dashboard's own navigations leads here; a typed or stale location might.
 QWidget *notFoundPage(Router *router, const NavigationState &state)
@@ -56,7 +47,8 @@ VeltApp::VeltApp(AppState &state, QWidget *parent) : QWidget(parent)
         [router](const NavigationState &s) { return notFoundPage(router, s); });
 
     m_view = new RouterView(router, this);
-    m_view->setShellFactory(makeShell);
+    m_view->setShellFactory(
+        [&state, router](QWidget *content) { return new AppShell(state, *router, content); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
