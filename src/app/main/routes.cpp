@@ -2,6 +2,7 @@
 
 #include "main/pending_page.h"
 #include "models/models.h"
+#include "screens/login_screen.h"
 #include "screens/splash_screen.h"
 
 namespace {
@@ -45,11 +46,11 @@ template<class Record> Route pendingDetail(const char *pattern)
 
 } // namespace
 
-QList<Route> appRoutes([[maybe_unused]] const PageContext &context)
+QList<Route> appRoutes(const PageContext &context)
 {
     return {
         fullWindow("/splash", [] { return new SplashScreen; }),
-        fullWindow("/login", [] { return new PendingPage(QStringLiteral("/login")); }),
+        fullWindow("/login", [&context] { return new LoginScreen(*context.state); }),
 
         pending("/"),
         pending("/readers"),

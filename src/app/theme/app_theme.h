@@ -26,6 +26,7 @@ inline constexpr QColor warning = argb(0xFFFB923C);    // low battery, reboot, c
 inline constexpr QColor info = argb(0xFF60A5FA);       // finished, running or pending work
 inline constexpr QColor red = argb(0xFFEF4444);        // the theme's error colour (validation)
 inline constexpr QColor violet = argb(0xFFC084FC);     // below-threshold readings, config command
+inline constexpr QColor amber = argb(0xFFF6C343);      // the sign-in page's demo box
 inline constexpr QColor secondary = argb(0xFF7ECBEF);  // the theme's secondary colour
 inline constexpr QColor deepAccent = argb(0xFF1F6C96); // active sidebar entry (light), avatar
 inline constexpr QColor gradientEnd = argb(0xFF5BBCE6);

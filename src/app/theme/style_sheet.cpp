@@ -79,6 +79,7 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus {
 QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] { border-color: {red}; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {textFaint}; }
 QLineEdit:read-only { color: {textMuted}; }
+QLineEdit { lineedit-password-character: 8226; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { border: none; width: 20px; }
 
 QComboBox {
