@@ -54,6 +54,14 @@ QPushButton *link(const QString &text, qreal size = 13)
     return button;
 }
 
+// A small link whose text lines up with the fields' left edge.
+QPushButton *edgeLink(const QString &text)
+{
+    QPushButton *button = link(text, 12);
+    button->setStyleSheet(QStringLiteral("padding: 4px 0px;"));
+    return button;
+}
+
 QLineEdit *field(const QString &hint)
 {
     auto *edit = new QLineEdit;
@@ -95,7 +103,7 @@ LoginScreen::LoginScreen(AppState &session, QWidget *parent)
 
     auto *content = new QWidget;
     auto *rows = new QVBoxLayout(content);
-    rows->setContentsMargins(24, 48, 24, 48);
+    rows->setContentsMargins(24, 32, 24, 32);
     rows->addStretch(1);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
@@ -152,7 +160,7 @@ QWidget *LoginScreen::buildCard()
     m_errorBox->contentLayout()->addWidget(m_errorText);
     layout->addWidget(m_errorBox);
 
-    m_serverLink = link(QString(), 12);
+    m_serverLink = edgeLink(QString());
     connect(m_serverLink, &QPushButton::clicked, m_state, &LoginScreenState::toggleServerField);
     layout->addWidget(m_serverLink, 0, Qt::AlignLeft);
     layout->addWidget(buildServerSection());
@@ -197,7 +205,7 @@ QWidget *LoginScreen::buildAdminForm()
     m_adminForm = new QWidget;
     QVBoxLayout *layout = column(m_adminForm, 14);
 
-    m_backToDemo = link(LoginTexts::backToDemo, 12);
+    m_backToDemo = edgeLink(LoginTexts::backToDemo);
     connect(m_backToDemo, &QPushButton::clicked, m_state, [this] { m_state->setAdminMode(false); });
     layout->addWidget(m_backToDemo, 0, Qt::AlignLeft);
 
