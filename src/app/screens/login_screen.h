@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "state/screen_steps.h"
+
 class AppState;
 class GradientButton;
 class QAction;
@@ -104,7 +106,7 @@ public:
     bool showsBackToDemo() const { return showsAdminForm() && m_demoEnabled; }
     bool attemptRunning() const { return m_busy || m_demoBusy; }
     // The latest lookup asked for has not answered yet.
-    bool demoLookupPending() const { return m_lookupsAnswered < m_lookupsStarted; }
+    bool demoLookupPending() const { return m_lookupPending; }
 
     void setEmailField(const QString &text);
     void setPasswordField(const QString &text);
@@ -144,8 +146,8 @@ private:
     std::optional<qint64> m_purgeHours;
     bool m_adminMode = false;
     QTimer *m_debounce;
-    quint64 m_lookupsStarted = 0;
-    quint64 m_lookupsAnswered = 0;
+    LatestLoad m_lookups;
+    bool m_lookupPending = false;
 };
 
 // The sign-in page at /login: a card centred over the page's glows, with the server choice,

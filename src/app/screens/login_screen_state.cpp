@@ -145,11 +145,12 @@ void LoginScreenState::refreshDemo()
         return;
     // Lookups may overlap; only the one asked for last may shape the page, so an old server's
     // late answer never stands for the address now in the field.
-    const quint64 ticket = ++m_lookupsStarted;
+    const quint64 ticket = m_lookups.start();
+    m_lookupPending = true;
     m_session.demoBanner(address).then(this, [this, ticket](const Result<DemoBanner> &r) {
-        if (ticket != m_lookupsStarted)
+        if (!m_lookups.isLatest(ticket))
             return;
-        m_lookupsAnswered = ticket;
+        m_lookupPending = false;
         const DemoBanner banner = r.ok() ? r.value() : DemoBanner::disabled();
         m_demoChecked = true;
         m_demoEnabled = banner.enabled;
