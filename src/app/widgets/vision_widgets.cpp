@@ -266,21 +266,34 @@ void StatusBadge::setLabel(const QString &label, const QColor &color)
 
 QSize StatusBadge::sizeHint() const
 {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(label_) + 2 * kBadgePadX, fm.height() + 2 * kBadgePadY};
+    return pillSize(label_);
+}
+
+QSize StatusBadge::pillSize(const QString &label)
+{
+    const QFontMetrics fm(badgeFont());
+    return {fm.horizontalAdvance(label) + 2 * kBadgePadX, fm.height() + 2 * kBadgePadY};
+}
+
+void StatusBadge::paintPill(QPainter &p, const QRectF &box, const QString &label,
+                            const QColor &color)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal r = box.height() / 2;
+    p.setPen(QPen(withOpacity(color, 0.35), 1));
+    p.setBrush(withOpacity(color, 0.14));
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
+    p.setFont(badgeFont());
+    p.setPen(color);
+    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label);
+    p.restore();
 }
 
 void StatusBadge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    const qreal r = box.height() / 2;
-    p.setPen(QPen(withOpacity(color_, 0.35), 1));
-    p.setBrush(withOpacity(color_, 0.14));
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
-    p.setPen(color_);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label_);
+    paintPill(p, QRectF(rect()), label_, color_);
 }
 
 // ---- StatCard ----

@@ -9,6 +9,7 @@
 
 class ElidedLabel;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QVBoxLayout;
 class Spinner;
@@ -113,6 +114,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The same pill for views that paint their rows instead of holding widgets.
+    static QSize pillSize(const QString &label);
+    static void paintPill(QPainter &painter, const QRectF &box, const QString &label,
+                          const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
