@@ -4,6 +4,7 @@
 #include "models/models.h"
 #include "screens/login_screen.h"
 #include "screens/splash_screen.h"
+#include "screens/tags_screen.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ QList<Route> appRoutes(const PageContext &context)
         pending("/"),
         pending("/readers"),
         pendingDetail<Reader>("/readers/:id"),
-        pending("/tags"),
+        page("/tags", [&context] { return new TagsScreen(*context.state, *context.router); }),
         pendingDetail<Tag>("/tags/:id"),
         pending("/catalog"),
         pending("/catalog/templates"),

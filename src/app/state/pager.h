@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 // The page arithmetic of the paged lists (tag list, event log): 50 records a page, and never
 // more than 9999 pages offered. The steps change only the page index; the screen then loads.
 namespace Pager {
@@ -12,7 +14,7 @@ inline constexpr int kMaxPages = 9999;
 inline int pageCount(qint64 total)
 {
     const qint64 pages = total <= 0 ? 0 : (total + kPageSize - 1) / kPageSize;
-    return int(qBound<qint64>(1, pages, kMaxPages));
+    return int(std::clamp<qint64>(pages, 1, kMaxPages));
 }
 
 inline int skipOf(int page)

@@ -93,7 +93,7 @@ FormDialog::FormDialog(FormDialogState *state, const QString &noun, QWidget *par
     sync();
 }
 
-void FormDialog::addField(const QString &caption, QWidget *field, Rule rule)
+void FormDialog::addField(const QString &caption, QWidget *field, Rule rule, QHBoxLayout *row)
 {
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -103,16 +103,30 @@ void FormDialog::addField(const QString &caption, QWidget *field, Rule rule)
     QLabel *message = lineLabel(Tone::red, 12);
     column->addSpacing(4);
     column->addWidget(message);
-    fields_->addLayout(column);
+    if (row) {
+        // Fields beside each other keep their tops aligned when one shows a message.
+        column->addStretch(1);
+        row->addLayout(column, 1);
+    } else
+        fields_->addLayout(column);
     fieldList_.append({field, message, std::move(rule)});
 }
 
-void FormDialog::addTextField(const QString &caption, QLineEdit *field, TextRule rule)
+void FormDialog::addTextField(const QString &caption, QLineEdit *field, TextRule rule,
+                              QHBoxLayout *row)
 {
     Rule check;
     if (rule)
         check = [field, rule] { return rule(field->text()); };
-    addField(caption, field, std::move(check));
+    addField(caption, field, std::move(check), row);
+}
+
+QHBoxLayout *FormDialog::addFieldRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    fields_->addLayout(row);
+    return row;
 }
 
 void FormDialog::addRow(QWidget *row)
@@ -157,10 +171,16 @@ void FormDialog::reject()
 
 void FormDialog::showEvent(QShowEvent *event)
 {
-    // The column scrolls only when it would not fit on the screen.
+    // The column scrolls only when it would not fit on the screen, or within the dialog's own
+    // maximum height when it has one.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().height() * 7 / 10 : 560;
-    scroll_->setMinimumHeight(std::min(body_->sizeHint().height(), room));
+    int room = screen ? screen->availableGeometry().height() * 7 / 10 : 560;
+    if (maximumHeight() < QWIDGETSIZE_MAX) {
+        const int column = std::max(scroll_->sizeHint().height(), scroll_->minimumHeight());
+        const int chrome = layout()->sizeHint().height() - column;
+        room = std::min(room, maximumHeight() - chrome);
+    }
+    scroll_->setMinimumHeight(std::max(0, std::min(body_->sizeHint().height(), room)));
     QDialog::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 class FormDialogState;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,9 +35,14 @@ public:
     FormDialog(FormDialogState *state, const QString &noun, QWidget *parent = nullptr,
                int maxWidth = kMaxWidth);
 
-    // A field under its caption, with its message line below it.
-    void addField(const QString &caption, QWidget *field, Rule rule = {});
-    void addTextField(const QString &caption, QLineEdit *field, TextRule rule);
+    // A field under its caption, with its message line below it; placed in `row` (made by
+    // addFieldRow) beside the other fields there, or else below the fields so far.
+    void addField(const QString &caption, QWidget *field, Rule rule = {},
+                  QHBoxLayout *row = nullptr);
+    void addTextField(const QString &caption, QLineEdit *field, TextRule rule,
+                      QHBoxLayout *row = nullptr);
+    // A row of fields side by side, equal widths.
+    QHBoxLayout *addFieldRow();
     // A row without a caption (a switch row, a note).
     void addRow(QWidget *row);
 
