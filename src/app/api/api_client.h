@@ -117,6 +117,9 @@ public:
     HeaderSet headers() const;
     HeaderSet jsonHeaders() const;
     Future<Reply> get(const QString &path, const Query &query = {}) const;
+    // The reply as received, not yet decoded: for bulk replies read off the UI thread
+    // (api/worker_step.h), through decode() and a reply shape as get() would.
+    Future<Received> getReceived(const QString &path, const Query &query = {}) const;
     // A none body is sent as the JSON text null. A request that asks the server to wait gives
     // its own, longer deadline.
     Future<Reply> post(const QString &path, const Reply &body = std::nullopt,

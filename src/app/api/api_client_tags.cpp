@@ -1,6 +1,7 @@
 // Tags of an organisation, their events, alerts and readings.
 #include "api/api_client.h"
 #include "api/endpoint_support.h"
+#include "api/worker_step.h"
 #include "models/models_tags.h"
 
 namespace {
@@ -68,7 +69,9 @@ Future<void> ApiClient::bulkDeleteTags(const QString &org, const QStringList &id
 
 Future<QList<MapTag>> ApiClient::tagsMap(const QString &org) const
 {
-    return get(tagsPath(org) + QStringLiteral("map"), {{"limit", 120000}}).map(positionedTags);
+    // Up to 120,000 rows: the reply is parsed and read on a pool thread, never on the UI one.
+    return inWorker(getReceived(tagsPath(org) + QStringLiteral("map"), {{"limit", 120000}}),
+                    [](const Received &received) { return positionedTags(decode(received)); });
 }
 
 Future<QList<RecentActivity>> ApiClient::recentActivity(const QString &org) const

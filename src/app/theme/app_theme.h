@@ -30,7 +30,8 @@ inline constexpr QColor amber = argb(0xFFF6C343);      // the sign-in page's dem
 inline constexpr QColor secondary = argb(0xFF7ECBEF);  // the theme's secondary colour
 inline constexpr QColor deepAccent = argb(0xFF1F6C96); // active sidebar entry (light), avatar
 inline constexpr QColor gradientEnd = argb(0xFF5BBCE6);
-inline constexpr QColor onAccent = argb(0xFFFFFFFF); // text and icons on filled colours
+inline constexpr QColor onAccent = argb(0xFFFFFFFF);     // text and icons on filled colours
+inline constexpr QColor markerShadow = argb(0x66000000); // under the map's cluster bubbles
 } // namespace AppColors
 
 // The brand gradient across `rect`: accent at the top left to a lighter blue at the bottom right.
