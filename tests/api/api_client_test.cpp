@@ -403,6 +403,38 @@ private Q_SLOTS:
         QVERIFY(server->requests()[0].connection != server->requests()[1].connection);
     }
 
+    void exchange_largeBody_arrivesWhole_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with a length") << true;
+        QTest::newRow("chunked, no length") << false;
+    }
+
+    // The body is taken in slices as it arrives; every slice must land in order.
+    void exchange_largeBody_arrivesWhole()
+    {
+        QFETCH(bool, announced);
+        QByteArray body(3 * 1024 * 1024 + 17, '\0');
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body[i] = char('a' + (i * 7919) % 26);
+        QByteArray chunked;
+        for (qsizetype at = 0; at < body.size(); at += 100000) {
+            const QByteArray part = body.mid(at, 100000);
+            chunked += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+        }
+        chunked += "0\r\n\r\n";
+        const FakeAnswer answer =
+            announced ? FakeAnswer::text(200, "application/octet-stream", body)
+                      : FakeAnswer::rawBytes("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+                                             "Connection: close\r\n\r\n" +
+                                             chunked);
+        server->on("GET", "/api/v1/x", answer);
+        const auto r = waitFor(client().getReceived("/x"));
+        QVERIFY(r && r->ok());
+        QCOMPARE(r->value().body.size(), body.size());
+        QVERIFY(r->value().body == body);
+    }
+
     void exchange_requestsInFlight_completeInAnyOrder()
     {
         server->on("GET", "/api/v1/slow", FakeAnswer::json(200, "1").delayedBy(300));

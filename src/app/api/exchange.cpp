@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,6 +37,9 @@ QByteArray quotedFileName(const QString &name)
     return '"' + out + '"';
 }
 
+constexpr qint64 kReadSlice = 256 * 1024;
+constexpr qint64 kMaxReserve = 256 * 1024 * 1024;
+
 // Owns everything of one exchange and deletes itself when the exchange has ended.
 class ExchangeJob : public QObject
 {
@@ -59,6 +63,11 @@ public:
         }
         m_timer.start(m_request.deadline);
         m_reply = send(request);
+        // The network thread hands the body over in slices the UI thread takes in a moment
+        // each, rather than piling up megabytes for one long copy.
+        m_reply->setReadBufferSize(kReadSlice);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &ExchangeJob::reserveBody);
+        connect(m_reply, &QNetworkReply::readyRead, this, &ExchangeJob::takeArrived);
         connect(m_reply, &QNetworkReply::finished, this, &ExchangeJob::onFinished);
         if (m_request.deadlineScope == DeadlineScope::UntilHead)
             connect(m_reply, &QNetworkReply::metaDataChanged, this, &ExchangeJob::onHead);
@@ -139,6 +148,30 @@ private:
             m_timer.stop();
     }
 
+    // One allocation for a body of announced length (within reason: the length is the
+    // server's word), so it is not copied again as it grows.
+    void reserveBody()
+    {
+        bool ok = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && length > m_body.capacity() && length <= kMaxReserve)
+            m_body.reserve(qsizetype(length));
+    }
+
+    // The body is taken as it arrives, in one read of what is there: QIODevice::readAll()
+    // grows its result 16 KB at a time, which held the UI thread about 350 ms for a 20 MB
+    // reply at the end.
+    void takeArrived()
+    {
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype at = m_body.size();
+        m_body.resize(at + available);
+        const qint64 got = m_reply->read(m_body.data() + at, available);
+        m_body.resize(at + std::max<qint64>(got, 0));
+    }
+
     void onDeadline() { settleFailure(TimeoutError(deadlineText(m_request.deadline))); }
 
     void onFinished()
@@ -166,7 +199,8 @@ private:
         Received received;
         received.statusCode = status.toInt();
         received.contentType = m_reply->rawHeader("Content-Type");
-        received.body = m_reply->readAll();
+        takeArrived();
+        received.body = std::exchange(m_body, QByteArray());
         m_promise.resolve(std::move(received));
         finish();
     }
@@ -196,6 +230,7 @@ private:
     QHttpMultiPart *m_multipart = nullptr;
     QFile *m_file = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_body; // what has arrived so far
     QTimer m_timer;
 };
 
