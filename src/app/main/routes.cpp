@@ -4,6 +4,7 @@
 #include "models/models.h"
 #include "screens/login_screen.h"
 #include "screens/splash_screen.h"
+#include "screens/tag_map_screen.h"
 #include "screens/tags_screen.h"
 
 namespace {
@@ -86,7 +87,7 @@ QList<Route> appRoutes(const PageContext &context)
         pending("/admin/dpp/templates"),
         pending("/admin/dpp/bindings"),
         pendingDetail<UserPublic>("/admin/users/:id/permissions"),
-        pending("/tag-map"),
+        page("/tag-map", [&context] { return new TagMapScreen(*context.state, *context.router); }),
         pending("/events"),
         pending("/settings"),
     };
