@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <random>
 #include <string>
@@ -194,23 +195,36 @@ private:
     quint16 m_port = 0;
 };
 
+// CPU time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // One fetch from the request to the prepared records on the UI thread; reports the longest
-// time the UI thread went without turning its event loop.
+// time the UI thread went without turning its event loop, and of that gap the time it spent
+// working itself (on a loaded machine the rest is time the thread waited for a core).
 void BM_LoadStall(benchmark::State &state)
 {
     static const QByteArray body = QByteArray::fromStdString(mapTagsReply(120'000));
-    double worst = 0, total = 0;
+    double worst = 0, worstBusy = 0, total = 0;
     int rows = 0;
     for (auto _ : state) {
         OneShotServer server(body);
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;
+        double lastCpu = threadCpuMs(), longestBusy = 0;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
+            const double cpu = threadCpuMs();
             longest = std::max(longest, now - last);
+            longestBusy = std::max(longestBusy, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
         bool done = false;
         LocatedTagsPtr kept;
@@ -228,7 +242,9 @@ void BM_LoadStall(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const qint64 now = clock.elapsed();
         longest = std::max(longest, now - last);
+        longestBusy = std::max(longestBusy, threadCpuMs() - lastCpu);
         worst = std::max(worst, double(longest));
+        worstBusy = std::max(worstBusy, longestBusy);
         // As the page does with the records it replaces.
         releaseInWorker(std::move(kept));
         total += double(now);
@@ -236,6 +252,7 @@ void BM_LoadStall(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["MB"] = double(body.size()) / 1e6;
     state.counters["longest_stall_ms"] = worst;
+    state.counters["longest_busy_ms"] = worstBusy;
     state.counters["fetch_ms"] = total / double(state.iterations());
 }
 

@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -10,89 +12,14 @@
 #include "screens/tag_map_overlays.h"
 #include "screens/tag_map_screen.h"
 #include "support/session_fixture.h"
+#include "support/tag_map_fixture.h"
+#include "theme/theme_controller.h"
 #include "widgets/map_camera.h"
 #include "widgets/map_view.h"
 #include "widgets/tile_loader.h"
 
 namespace {
-
 const QByteArray kMapPath = "/api/v1/organizations/o1/tags/map";
-
-// "a@45.5,-73.5; b@0,5" as the rows of a map reply; each tag's name is "Tag <id>", its EPC
-// "E<id>" upper-cased, its state LOGGING.
-Json mapRows(const QString &text)
-{
-    Json rows = Json::array();
-    for (const QString &item : text.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList idAndPlace = item.trimmed().split(u'@');
-        const QStringList latLon = idAndPlace[1].split(u',');
-        const std::string id = toStd(idAndPlace[0]);
-        rows.push_back({{"id", id},
-                        {"name", "Tag " + id},
-                        {"epcid", "E" + toStd(idAndPlace[0].toUpper())},
-                        {"state", "LOGGING"},
-                        {"last_lat", latLon[0].toDouble()},
-                        {"last_lon", latLon[1].toDouble()}});
-    }
-    return rows;
-}
-
-QStringList idsOf(const TagMapScreenState &state, const std::vector<int> &indices)
-{
-    QStringList out;
-    for (const int i : indices)
-        out << state.tags()[i].id;
-    return out;
-}
-
-// A map camera without a widget: 800 × 600 points, reporting every change as the map does.
-class FakeCamera : public TagMapCameraControl
-{
-public:
-    explicit FakeCamera(TagMapScreenState &state) : m_state(state)
-    {
-        camera.centre = TagMapScreenState::kStartCentre;
-        camera.zoom = TagMapScreenState::kStartZoom;
-        camera.viewSize = QSizeF(800, 600);
-    }
-
-    GeoPosition centre() const override { return camera.centre; }
-    double zoom() const override { return camera.zoom; }
-    GeoBounds visibleBounds() const override { return camera.visibleBounds(); }
-    GeoPosition positionAt(const QPointF &p) const override { return camera.positionAt(p); }
-    void moveTo(const GeoPosition &p, double zoom) override
-    {
-        calls << QStringLiteral("moveTo %1,%2 z%3").arg(p.latitude).arg(p.longitude).arg(zoom);
-        MapCamera next = camera;
-        next.centre = p;
-        next.zoom = zoom;
-        apply(next.constrained(0, 19));
-    }
-    void fitBounds(const GeoBounds &b, qreal padding) override
-    {
-        calls << QStringLiteral("fit %1,%2,%3,%4 p%5")
-                     .arg(b.south)
-                     .arg(b.west)
-                     .arg(b.north)
-                     .arg(b.east)
-                     .arg(padding);
-        apply(MapCamera::fitted(b, camera.viewSize, padding, 0, 19));
-    }
-
-    MapCamera camera;
-    QStringList calls;
-
-private:
-    void apply(const MapCamera &next)
-    {
-        const bool changed = next.centre != camera.centre || next.zoom != camera.zoom;
-        camera = next;
-        if (changed)
-            m_state.onCameraChanged(camera.centre, camera.zoom);
-    }
-    TagMapScreenState &m_state;
-};
-
 } // namespace
 
 class TagMapScreenTest : public QObject
@@ -563,6 +490,56 @@ private Q_SLOTS:
         QCOMPARE(openedId, QStringLiteral("t2"));
         QVERIFY(detail);
         QVERIFY2(!carriedRecord, "a pin carries no record");
+    }
+
+    void page_screenshot_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("dark") << ThemeMode::dark;
+        QTest::newRow("light") << ThemeMode::light;
+    }
+
+    // Not a pixel check: a picture of the page to look at, in both themes.
+    void page_screenshot()
+    {
+        QFETCH(ThemeMode, mode);
+        ThemeController controller;
+        controller.apply(mode, false);
+        const char *states[] = {"LOGGING", "ALERT", "FINISHED", "NEW", "SLEEP", "READY"};
+        Json rows = Json::array();
+        for (int i = 0; i < 60; ++i) {
+            Json row = {{"id", std::to_string(i)},
+                        {"name", "Cold room " + std::to_string(i)},
+                        {"epcid", "E28011606000020" + std::to_string(1000 + i)},
+                        {"last_lat", 45.3 + (i % 12) * 0.03 + (i < 20 ? 0 : 0.4)},
+                        {"last_lon", -73.9 + (i / 12) * 0.09 + (i % 3) * 0.004}};
+            if (i % 7)
+                row["state"] = states[i % 6];
+            if (i % 5)
+                row["last_seen_at"] =
+                    toStd(QDateTime::currentDateTimeUtc().addSecs(-i * 1700).toString(Qt::ISODate));
+            rows.push_back(row);
+        }
+        signIn(rows);
+        std::unique_ptr<Router> router =
+            std::make_unique<Router>(QList<Route>{}, [](const QString &) { return std::nullopt; });
+        QWidget root;
+        root.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->addWidget(quietPage(*router));
+        root.resize(1240, 760);
+        root.show();
+        auto *page = root.findChild<TagMapScreen *>();
+        QTRY_VERIFY(page->showsMap());
+        QTRY_VERIFY(page->state().cameraMoved());
+        QTest::qWait(50);
+        const QImage shot = root.grab().toImage();
+        const QString dir = QStringLiteral(VELT_TEST_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(shot.save(dir + (mode == ThemeMode::dark ? QStringLiteral("/tag_map_dark.png")
+                                                         : QStringLiteral("/tag_map_light.png"))));
+        controller.apply(ThemeMode::dark, false);
     }
 
     void page_layersAndOverlays()

@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "screens/located_tags_list.h"
@@ -85,8 +85,7 @@ LocatedTagsPanel::LocatedTagsPanel(TagMapScreenState &state, QWidget *parent)
 
     connect(m_list, &LocatedTagsView::rowTapped, this,
             [this](const MapTag &tag) { m_state.flyTo(tag); });
-    connect(m_list, &LocatedTagsView::detailsRequested, this,
-            &LocatedTagsPanel::detailsRequested);
+    connect(m_list, &LocatedTagsView::detailsRequested, this, &LocatedTagsPanel::detailsRequested);
     refresh();
 }
 

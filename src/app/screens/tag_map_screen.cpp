@@ -66,8 +66,9 @@ TagMapScreen::TagMapScreen(AppState &session, Router &router, QWidget *parent)
 
     connect(m_stateView, &StateView::retryRequested, m_state, &TagMapScreenState::load);
     connect(m_state, &TagMapScreenState::changed, this, &TagMapScreen::build);
-    connect(m_state, &TagMapScreenState::boxChanged, this,
-            [this] { m_boxLayer->setBox({m_state->boxStart(), m_state->boxEnd()}); });
+    connect(m_state, &TagMapScreenState::boxChanged, this, [this] {
+        m_boxLayer->setBox({m_state->boxStart(), m_state->boxEnd()});
+    });
     connect(m_panel, &LocatedTagsPanel::detailsRequested, this, &TagMapScreen::openTag);
     build();
 }
@@ -214,8 +215,8 @@ void TagMapScreen::placeOverlays()
     m_info->move(kOverlayMargin, kOverlayMargin);
     m_boxButton->move(right, kOverlayMargin);
     // The attribution keeps the corner; the zoom buttons stand above it.
-    const int bottom = std::min(area.height() - kOverlayMargin,
-                                m_map->attributionRect().top() - kAttributionGap);
+    const int bottom =
+        std::min(area.height() - kOverlayMargin, m_map->attributionRect().top() - kAttributionGap);
     m_zoomOut->move(right, bottom - MapButton::kSide);
     m_zoomIn->move(right, bottom - 2 * MapButton::kSide - kButtonGap);
 }

@@ -124,7 +124,7 @@ public:
 
     // Derived.
     double radiusKm() const;
-    QString resolutionText() const;  // "Cluster resolution: 439 km"
+    QString resolutionText() const;   // "Cluster resolution: 439 km"
     QString locatedCountText() const; // "3 located tags"
     // Indices into tags() of the tags that are clustered and get markers.
     const std::vector<int> &visible() const;

@@ -247,7 +247,8 @@ QString TagMapScreenState::resolutionText() const
 QString TagMapScreenState::locatedCountText() const
 {
     const int n = m_located->size();
-    return QString::number(n) + tagMapTexts::locatedTag + (n == 1 ? QString() : QStringLiteral("s"));
+    return QString::number(n) + tagMapTexts::locatedTag +
+           (n == 1 ? QString() : QStringLiteral("s"));
 }
 
 const std::vector<int> &TagMapScreenState::visible() const
@@ -302,8 +303,8 @@ const std::vector<int> &TagMapScreenState::listed() const
 
 QString TagMapScreenState::countText() const
 {
-    return QString::number(listed().size()) + tagMapTexts::of +
-           QString::number(m_located->size()) + tagMapTexts::tags;
+    return QString::number(listed().size()) + tagMapTexts::of + QString::number(m_located->size()) +
+           tagMapTexts::tags;
 }
 
 QString TagMapScreenState::scopeLabel(Scope scope)
