@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -73,7 +74,7 @@ protected:
 };
 
 // The result as selectable monospace text with a line height of 1.4, as tall as its text so
-// the page scrolls rather than the box.
+// the page scrolls rather than the box; wide lines scroll sideways.
 class OutputText : public QTextEdit
 {
 public:
@@ -85,14 +86,17 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setLineWrapMode(QTextEdit::NoWrap);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+        // The box around it draws the field; the text itself sits on it without a frame.
+        setStyleSheet(QStringLiteral(
+            "QTextEdit, QTextEdit:focus { background: transparent; border: none; padding: 0; }"));
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPixelSize(13); // 12.5 points, rounded to whole pixels
         setFont(font);
         document()->setDocumentMargin(0);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-                this, [this] { updateGeometry(); });
+                this, [this] { fitHeight(); });
     }
 
     void showText(const QString &text)
@@ -103,14 +107,26 @@ public:
         QTextBlockFormat format;
         format.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
         cursor.mergeBlockFormat(format);
+        fitHeight();
     }
 
-    QSize sizeHint() const override
+protected:
+    void resizeEvent(QResizeEvent *event) override
     {
-        const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
-        return {200, int(std::ceil(document()->size().height())) + bar + 2};
+        QTextEdit::resizeEvent(event);
+        fitHeight();
     }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+private:
+    void fitHeight()
+    {
+        const qreal text = document()->documentLayout()->documentSize().height();
+        const QScrollBar *bar = horizontalScrollBar();
+        const int sideways = bar->maximum() > 0 ? bar->sizeHint().height() : 0;
+        const int height = int(std::ceil(text)) + 2 * frameWidth() + sideways;
+        if (height != this->height())
+            setFixedHeight(height);
+    }
 };
 
 } // namespace
