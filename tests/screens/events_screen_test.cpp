@@ -8,8 +8,10 @@
 
 #include "screens/events_screen.h"
 #include "state/error_words.h"
+#include "support/plain_text.h"
 #include "support/session_fixture.h"
 #include "theme/glyphs.h"
+#include "widgets/elided_label.h"
 #include "widgets/row_list.h"
 #include "widgets/vision_widgets.h"
 
@@ -22,8 +24,7 @@ const QByteArray kEventsO2 = "/api/v1/organizations/o2/tags/events/paginated";
 FakeAnswer pageFor(const RecordedRequest &r, qint64 count)
 {
     const std::string name = r.path.split('/').at(4).toStdString() + " " + r.query.toStdString();
-    Json page = {{"data", Json::array({{{"tag_id", "t1"}, {"event", name}}})},
-                 {"count", count}};
+    Json page = {{"data", Json::array({{{"tag_id", "t1"}, {"event", name}}})}, {"count", count}};
     return FakeAnswer::jsonValue(200, page);
 }
 
@@ -279,6 +280,25 @@ private Q_SLOTS:
         for (const QLabel *l : screen.rowList()->rowAt(0)->findChildren<QLabel *>())
             texts << l->text();
         QCOMPARE(texts, QStringList{"Dec 14 09:56:44"});
+    }
+
+    // Event texts and tag names are the server's words: shown as they stand.
+    void serverText_shownAsPlainText()
+    {
+        EventsFixture f;
+        f.session.server.on("GET", kEventsO1, FakeAnswer::json(200, R"({"data": [
+            {"tag_id": "t1", "event": "<b>Hot</b>", "data": {"tag_name": "<a href='x'>y</a>"}}],
+            "count": 1})"));
+        EventsScreen screen(*f.session.state);
+        screen.resize(900, 600);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->loading());
+        QTRY_VERIFY(screen.rowList()->rowAt(0));
+        QStringList texts;
+        for (const ElidedLabel *l : screen.rowList()->rowAt(0)->findChildren<ElidedLabel *>())
+            texts << l->text();
+        QCOMPARE(texts, (QStringList{"<b>Hot</b>", "<a href='x'>y</a>"}));
+        QCOMPARE(labelsNotPlain(&screen), QStringList());
     }
 
     void subtitle_data()

@@ -10,6 +10,7 @@
 #include "screens/reader_detail_screen.h"
 #include "screens/reader_form_screen.h"
 #include "state/error_words.h"
+#include "support/plain_text.h"
 #include "support/session_fixture.h"
 #include "theme/glyphs.h"
 #include "theme/theme_controller.h"
@@ -225,6 +226,27 @@ private Q_SLOTS:
         QCOMPARE(f.screen->outputText()->toPlainText(), shown);
         QVERIFY(!f.screen->commandSpinner(key)->isVisible());
         QVERIFY(f.screen->commandButton(key)->isEnabled());
+    }
+
+    // A reader's name and a command's reply are the server's words: shown as they stand.
+    void serverText_shownAsPlainText()
+    {
+        DetailFixture f;
+        f.session.server.on("GET", kReader + "/status",
+                            FakeAnswer::json(200, R"({"note": "<b>hot</b> <a href='x'>y</a>"})"));
+        Reader marked = dock();
+        marked.name = QStringLiteral("<i>Dock</i> 1");
+        f.open(marked);
+        f.screen->commandButton("status")->click();
+        QTRY_VERIFY(f.state().output());
+        QCOMPARE(f.screen->nameView()->text(), QStringLiteral("<i>Dock</i> 1"));
+        QCOMPARE(f.screen->outputText()->toPlainText(),
+                 QStringLiteral("{\n  \"note\": \"<b>hot</b> <a href='x'>y</a>\"\n}"));
+        QCOMPARE(labelsNotPlain(f.screen.get()), QStringList());
+        f.screen->commandButton("reboot")->click();
+        QVERIFY(f.question());
+        QCOMPARE(labelsNotPlain(f.question()), QStringList());
+        f.question()->cancelButton()->click();
     }
 
     void nextCommand_hidesPreviousResult_dismissHidesCard()

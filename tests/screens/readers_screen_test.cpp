@@ -10,6 +10,7 @@
 #include "screens/reader_cards.h"
 #include "screens/readers_screen.h"
 #include "state/error_words.h"
+#include "support/plain_text.h"
 #include "support/session_fixture.h"
 #include "theme/glyphs.h"
 #include "theme/theme_controller.h"
@@ -262,6 +263,28 @@ private Q_SLOTS:
         QCOMPARE(f.row(0)->cells(),
                  (QStringList{"Dock 1", "FX9600", "00:11:22:33:44:55", "Dec 14 09:57"}));
         QCOMPARE(f.row(1)->cells(), (QStringList{"Gate", "AR", "—", "Never"}));
+    }
+
+    // Reader names and MAC addresses are the server's words: shown as they stand.
+    void serverText_shownAsPlainText()
+    {
+        ReadersFixture f;
+        f.session.server.on("GET", kReadersO1, FakeAnswer::json(200, R"({"data": [
+            {"id": "r1", "name": "<b>Dock</b>", "device_model": "<i>FX</i>",
+             "mac_address": "<a href='x'>y</a>"}], "count": 1})"));
+        f.state().load();
+        QTRY_VERIFY(!f.state().loading());
+        QCOMPARE(f.card(0)->facts().first(), QStringLiteral("<a href='x'>y</a>"));
+        QCOMPARE(labelsNotPlain(f.screen), QStringList());
+        f.screen->listButton()->click();
+        QCOMPARE(f.row(0)->cells().mid(0, 2), (QStringList{"<b>Dock</b>", "<i>FX</i>"}));
+        QCOMPARE(labelsNotPlain(f.screen), QStringList());
+        f.row(0)->deleteButton()->click();
+        QVERIFY(f.question());
+        QCOMPARE(f.question()->questionView()->text(),
+                 QStringLiteral("Delete \"<b>Dock</b>\"? This cannot be undone."));
+        QCOMPARE(labelsNotPlain(f.question()), QStringList());
+        f.question()->cancelButton()->click();
     }
 
     void gridColumns_data()

@@ -247,6 +247,12 @@ QPushButton *ReaderDetailScreen::commandButtonFor(const QString &key, const QStr
 {
     auto *button = new QPushButton(label);
     setButtonStyle(button, ButtonVariant::outlined, tone);
+    // The command tones are fixed colours, the same in both themes, so the border can be set
+    // once: the command's colour at 40 %.
+    QColor border = toneColor(tone, VisionColors::current());
+    border.setAlphaF(0.4f);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border-color: %1; }").arg(border.name(QColor::HexArgb)));
     button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
     auto *spinner = new ButtonSpinner(button, 16, toneColor(tone, VisionColors::current()));
