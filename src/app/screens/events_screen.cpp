@@ -12,6 +12,7 @@
 #include "theme/glyphs.h"
 #include "theme/style_roles.h"
 #include "widgets/elided_label.h"
+#include "widgets/pager_bar.h"
 #include "widgets/record_list_view.h"
 #include "widgets/row_list.h"
 #include "widgets/vision_widgets.h"
@@ -27,18 +28,6 @@ QLabel *mutedLabel(int size)
     label->setFont(appFont(size));
     setTextTone(label, Tone::textMuted);
     return label;
-}
-
-QToolButton *pagerButton(const QString &icon, const QString &tooltip)
-{
-    auto *button = new QToolButton;
-    button->setIcon(Glyphs::icon(icon, Tone::textMuted));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 // One event: the bolt, the event text over the tag it names, and the time.
@@ -75,9 +64,7 @@ QWidget *eventRow(const TagEvent &event)
 EventsScreen::EventsScreen(AppState &session, QWidget *parent)
     : QWidget(parent), state_(new EventsScreenState(session, this)), search_(new QLineEdit),
       count_(mutedLabel(13)), body_(new QStackedLayout), stateView_(new StateView),
-      card_(new VisionCard), rows_(new RowList(kRowHeight)), pageText_(mutedLabel(13)),
-      previous_(pagerButton(QStringLiteral("chevron_left"), eventsTexts::previous)),
-      next_(pagerButton(QStringLiteral("chevron_right"), eventsTexts::next))
+      card_(new VisionCard), rows_(new RowList(kRowHeight)), pager_(new PagerBar)
 {
     search_->setPlaceholderText(eventsTexts::searchHint);
     search_->setFont(appFont(14));
@@ -99,15 +86,8 @@ EventsScreen::EventsScreen(AppState &session, QWidget *parent)
     body_->addWidget(card_);
     connect(stateView_, &StateView::retryRequested, state_, &EventsScreenState::load);
 
-    connect(previous_, &QToolButton::clicked, state_, &EventsScreenState::previousPage);
-    connect(next_, &QToolButton::clicked, state_, &EventsScreenState::nextPage);
-    auto *pager = new QHBoxLayout;
-    pager->setSpacing(4);
-    pager->addStretch(1);
-    pager->addWidget(pageText_);
-    pager->addSpacing(8);
-    pager->addWidget(previous_);
-    pager->addWidget(next_);
+    connect(pager_, &PagerBar::previousClicked, state_, &EventsScreenState::previousPage);
+    connect(pager_, &PagerBar::nextClicked, state_, &EventsScreenState::nextPage);
 
     const int pad = RecordListView::kPagePadding;
     auto *layout = new QVBoxLayout(this);
@@ -115,7 +95,7 @@ EventsScreen::EventsScreen(AppState &session, QWidget *parent)
     layout->setSpacing(16);
     layout->addLayout(searchRow);
     layout->addLayout(body_, 1);
-    layout->addLayout(pager);
+    layout->addWidget(pager_);
 
     connect(state_, &EventsScreenState::changed, this, &EventsScreen::sync);
     sync();
@@ -141,9 +121,22 @@ void EventsScreen::sync()
     const bool showRows = !s.loading() && !s.error() && !empty;
     body_->setCurrentWidget(showRows ? static_cast<QWidget *>(card_) : stateView_);
     rows_->reset(showRows ? int(s.events().size()) : 0);
-    pageText_->setText(eventsTexts::page(s.page() + 1, s.pages()));
-    previous_->setEnabled(s.hasPrevious());
-    next_->setEnabled(s.hasNext());
+    pager_->setPosition(eventsTexts::page(s.page() + 1, s.pages()), s.hasPrevious(), s.hasNext());
+}
+
+QLabel *EventsScreen::pageView() const
+{
+    return pager_->textView();
+}
+
+QToolButton *EventsScreen::previousButton() const
+{
+    return pager_->previousButton();
+}
+
+QToolButton *EventsScreen::nextButton() const
+{
+    return pager_->nextButton();
 }
 
 QWidget *EventsScreen::buildRow(int index)

@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "models/models_tags.h"
+#include "state/pager.h"
 #include "state/screen_steps.h"
 
 class AppState;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
+class PagerBar;
 class QToolButton;
 class RowList;
 class StateView;
@@ -22,8 +24,6 @@ class VisionCard;
 namespace eventsTexts {
 inline const QString searchHint = QStringLiteral("Search events by tag name or EPC…");
 inline const QString empty = QStringLiteral("No events");
-inline const QString previous = QStringLiteral("Previous page");
-inline const QString next = QStringLiteral("Next page");
 QString count(qint64 total);       // "12 events"
 QString page(int page, int pages); // "Page 1 of 3"
 } // namespace eventsTexts
@@ -36,9 +36,6 @@ class EventsScreenState : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kPageSize = 50;
-    static constexpr int kMaxPages = 9999;
-
     // `session` must outlive the state.
     explicit EventsScreenState(AppState &session, QObject *parent = nullptr);
 
@@ -55,9 +52,9 @@ public:
     const std::optional<QString> &lastOrgId() const { return watch_.lastSeen(); }
 
     // The total in pages of 50, held between 1 and 9999.
-    int pages() const;
-    bool hasPrevious() const { return page_ >= 1; }
-    bool hasNext() const { return page_ + 1 < pages(); }
+    int pages() const { return Pager::pageCount(total_); }
+    bool hasPrevious() const { return Pager::hasPrevious(page_); }
+    bool hasNext() const { return Pager::hasNext(page_, total_); }
 
     // Typing only keeps the text; Enter goes back to the first page and loads with it.
     void setSearch(const QString &text) { search_ = text; }
@@ -98,9 +95,9 @@ public:
     EventsScreenState *state() const { return state_; }
     QLineEdit *searchField() const { return search_; }
     QLabel *countView() const { return count_; }
-    QLabel *pageView() const { return pageText_; }
-    QToolButton *previousButton() const { return previous_; }
-    QToolButton *nextButton() const { return next_; }
+    QLabel *pageView() const;
+    QToolButton *previousButton() const;
+    QToolButton *nextButton() const;
     StateView *stateView() const { return stateView_; }
     RowList *rowList() const { return rows_; }
     VisionCard *card() const { return card_; }
@@ -119,7 +116,5 @@ private:
     StateView *stateView_;
     VisionCard *card_;
     RowList *rows_;
-    QLabel *pageText_;
-    QToolButton *previous_;
-    QToolButton *next_;
+    PagerBar *pager_;
 };

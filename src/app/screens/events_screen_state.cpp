@@ -1,7 +1,5 @@
 #include "screens/events_screen.h"
 
-#include <algorithm>
-
 #include "state/app_state.h"
 #include "state/error_words.h"
 
@@ -56,7 +54,7 @@ void EventsScreenState::load()
     error_.reset();
     Q_EMIT changed();
     session_.api()
-        .events(*org, search_, page_ * kPageSize)
+        .events(*org, search_, Pager::skipOf(page_))
         .then(this, [this, ticket](const Result<Paginated<TagEvent>> &r) {
             if (!loads_.isLatest(ticket))
                 return;
@@ -72,12 +70,6 @@ void EventsScreenState::load()
         });
 }
 
-int EventsScreenState::pages() const
-{
-    const qint64 pages = (total_ + kPageSize - 1) / kPageSize;
-    return int(std::clamp<qint64>(pages, 1, kMaxPages));
-}
-
 void EventsScreenState::submitSearch()
 {
     page_ = 0;
@@ -88,7 +80,7 @@ void EventsScreenState::previousPage()
 {
     if (!hasPrevious())
         return;
-    --page_;
+    page_ = Pager::previousPage(page_);
     load();
 }
 
@@ -96,7 +88,7 @@ void EventsScreenState::nextPage()
 {
     if (!hasNext())
         return;
-    ++page_;
+    page_ = Pager::nextPage(page_);
     load();
 }
 
