@@ -5,6 +5,7 @@
 #include "main/routes.h"
 #include "main/sign_in_guard.h"
 #include "models/models.h"
+#include "screens/reader_detail_screen.h"
 #include "screens/splash_screen.h"
 #include "support/session_fixture.h"
 
@@ -167,6 +168,11 @@ private Q_SLOTS:
         SignedInRouter r;
         r.router.go(QStringLiteral("/tags"));
         r.router.push(path, carried);
+        if (auto *reader = qobject_cast<ReaderDetailScreen *>(r.router.currentPage())) {
+            QCOMPARE(reader->state()->id(), QStringLiteral("42"));
+            QCOMPARE(reader->state()->reader().has_value(), hasRecord);
+            return;
+        }
         QVERIFY(r.pendingPage());
         QCOMPARE(r.pendingPage()->recordId(), QStringLiteral("42"));
         QCOMPARE(r.pendingPage()->hasRecord(), hasRecord);

@@ -2,7 +2,10 @@
 
 #include "main/pending_page.h"
 #include "models/models.h"
+#include "screens/events_screen.h"
 #include "screens/login_screen.h"
+#include "screens/reader_detail_screen.h"
+#include "screens/readers_screen.h"
 #include "screens/splash_screen.h"
 #include "screens/tag_map_screen.h"
 #include "screens/tags_screen.h"
@@ -24,8 +27,9 @@ Route page(const char *pattern, MakePage make)
     return {QString::fromLatin1(pattern), [make](const NavigationState &) { return make(); }, true};
 }
 
-// The path's `id` as it stands, and the extra only when it is exactly a Record.
-template<class Record> Route detail(const char *pattern, MakeDetailPage<Record> make)
+// The path's `id` as it stands, and the extra only when it is exactly a Record. (Not named
+// `detail`: the screens' headers bring in a namespace of that name.)
+template<class Record> Route detailPage(const char *pattern, MakeDetailPage<Record> make)
 {
     return {QString::fromLatin1(pattern),
             [make](const NavigationState &state) {
@@ -41,7 +45,7 @@ Route pending(const char *pattern)
 
 template<class Record> Route pendingDetail(const char *pattern)
 {
-    return detail<Record>(pattern, [pattern](const QString &id, std::optional<Record> record) {
+    return detailPage<Record>(pattern, [pattern](const QString &id, std::optional<Record> record) {
         return new PendingPage(QString::fromLatin1(pattern), id, record.has_value());
     });
 }
@@ -55,8 +59,12 @@ QList<Route> appRoutes(const PageContext &context)
         fullWindow("/login", [&context] { return new LoginScreen(*context.state); }),
 
         pending("/"),
-        pending("/readers"),
-        pendingDetail<Reader>("/readers/:id"),
+        page("/readers", [&context] { return new ReadersScreen(*context.state, context.router); }),
+        detailPage<Reader>("/readers/:id",
+                           [&context](const QString &id, std::optional<Reader> reader) {
+                               return new ReaderDetailScreen(*context.state, context.router, id,
+                                                             std::move(reader));
+                           }),
         page("/tags", [&context] { return new TagsScreen(*context.state, *context.router); }),
         pendingDetail<Tag>("/tags/:id"),
         pending("/catalog"),
@@ -88,7 +96,7 @@ QList<Route> appRoutes(const PageContext &context)
         pending("/admin/dpp/bindings"),
         pendingDetail<UserPublic>("/admin/users/:id/permissions"),
         page("/tag-map", [&context] { return new TagMapScreen(*context.state, *context.router); }),
-        pending("/events"),
+        page("/events", [&context] { return new EventsScreen(*context.state); }),
         pending("/settings"),
     };
 }

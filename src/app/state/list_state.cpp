@@ -28,8 +28,9 @@ void ListScreenState::checkOrganisation()
     if (!watch_.changed(currentOrganisationId(session_)))
         return;
     // Ticks name records of the organisation they were made in; none may be deleted in another
-    // (identifiers can repeat across organisations).
-    selected_.clear();
+    // (identifiers can repeat across organisations), unless the identifier alone names it.
+    if (!keepSelection_)
+        selected_.clear();
     load();
 }
 
@@ -74,6 +75,12 @@ void ListScreenState::toggleSelect(const QString &id)
 {
     if (!selected_.removeOne(id))
         selected_.append(id);
+    Q_EMIT changed();
+}
+
+void ListScreenState::replaceSelection(const QStringList &ids)
+{
+    selected_ = ids;
     Q_EMIT changed();
 }
 

@@ -88,6 +88,11 @@ protected:
     void failLoad(const std::exception_ptr &failure);
 
     AppState &session() const { return session_; }
+    // For lists whose records are deleted by an identifier that no organisation qualifies:
+    // an organisation switch keeps the ticks on records the new organisation lists too.
+    void keepSelectionAcrossOrganisations() { keepSelection_ = true; }
+    // Sets the whole selection at once, in the order given.
+    void replaceSelection(const QStringList &ids);
 
 private:
     void checkOrganisation();
@@ -103,6 +108,7 @@ private:
     bool selectMode_ = false;
     QStringList selected_;
     bool deleting_ = false;
+    bool keepSelection_ = false;
 };
 
 // A record list of one record type. `Calls` holds the instance's list call, delete call and
