@@ -21,8 +21,10 @@ LineChart::~LineChart() = default;
 
 void LineChart::setConfig(const LineChartConfig &config)
 {
+    const bool sameData = config.dataKey != 0 && m_hasConfig && config.dataKey == m_target.dataKey;
     m_target = config;
-    m_targetRevision = ++m_lastRevision;
+    if (!sameData)
+        m_targetRevision = ++m_lastRevision;
     m_animation->stop();
     if (!m_hasConfig || config.animationMs <= 0) {
         m_hasConfig = true;

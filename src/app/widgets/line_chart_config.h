@@ -172,4 +172,8 @@ struct LineChartConfig
     QList<HorizontalLine> extraLines;
     TouchSettings touch;
     int animationMs = 150; // a change of configuration moves linearly to the new one in this time
+    // Names the series' points and dot rules. A configuration with the same non-zero key as the
+    // one before it promises the same points and rules, so the chart keeps what it worked out
+    // from them (a zoom or pan step then scans no data); 0 promises nothing.
+    quint64 dataKey = 0;
 };
