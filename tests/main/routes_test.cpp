@@ -7,6 +7,7 @@
 #include "models/models.h"
 #include "screens/reader_detail_screen.h"
 #include "screens/splash_screen.h"
+#include "screens/tag_detail_screen.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -171,6 +172,11 @@ private Q_SLOTS:
         if (auto *reader = qobject_cast<ReaderDetailScreen *>(r.router.currentPage())) {
             QCOMPARE(reader->state()->id(), QStringLiteral("42"));
             QCOMPARE(reader->state()->reader().has_value(), hasRecord);
+            return;
+        }
+        if (auto *tagPage = qobject_cast<TagDetailScreen *>(r.router.currentPage())) {
+            QCOMPARE(tagPage->state().id(), QStringLiteral("42"));
+            QCOMPARE(tagPage->state().tag().has_value(), hasRecord);
             return;
         }
         QVERIFY(r.pendingPage());

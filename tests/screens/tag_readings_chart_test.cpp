@@ -96,9 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("step");
         QTest::addColumn<QStringList>("titles");
 
-        QTest::newRow("flat, no thresholds")
-            << Values{20.3, 20.3} << kNone << kNone << 19.5 << 21.0 << 0.5
-            << QStringList{"20.0", "20.5"};
+        QTest::newRow("flat, no thresholds") << Values{20.3, 20.3} << kNone << kNone << 19.5 << 21.0
+                                             << 0.5 << QStringList{"20.0", "20.5"};
         QTest::newRow("band 2..8 around 3..7")
             << Values{3, 5, 7} << 2.0 << 8.0 << 0.0 << 10.5 << 1.5
             << QStringList{"1.5", "3.0", "4.5", "6.0", "7.5", "9.0"};
@@ -112,8 +111,7 @@ private Q_SLOTS:
             << Values{4, 5, 6} << -10.0 << kNone << 3.5 << 6.5 << 0.5
             << QStringList{"4.0", "4.5", "5.0", "5.5", "6.0"};
         QTest::newRow("equal thresholds")
-            << Values{1, 2} << 5.0 << 5.0 << 0.5 << 2.5 << 0.5
-            << QStringList{"1.0", "1.5", "2.0"};
+            << Values{1, 2} << 5.0 << 5.0 << 0.5 << 2.5 << 0.5 << QStringList{"1.0", "1.5", "2.0"};
         QTest::newRow("inverted thresholds")
             << Values{20, 21, 22} << 8.0 << 2.0 << 19.5 << 22.5 << 0.5
             << QStringList{"20.0", "20.5", "21.0", "21.5", "22.0"};
@@ -239,8 +237,7 @@ private Q_SLOTS:
         QVERIFY(moved.series.anyBelow);
         QCOMPARE(moved.series.mainIndex(), 3);
         QCOMPARE(mainLine(moved).dotPainter(mainLine(moved).points[1], 1).fill, AppColors::red);
-        QCOMPARE(mainLine(moved).dotPainter(mainLine(moved).points[0], 0).fill,
-                 AppColors::violet);
+        QCOMPARE(mainLine(moved).dotPainter(mainLine(moved).points[0], 0).fill, AppColors::violet);
         QCOMPARE(moved.config.extraLines[0].label, QStringLiteral("High 6.5\u00b0C"));
         QCOMPARE(moved.config.extraLines[1].label, QStringLiteral("Low 6.0\u00b0C"));
         QCOMPARE(moved.config.extraLines[1].labelAlignment, Qt::AlignRight | Qt::AlignBottom);
@@ -248,7 +245,8 @@ private Q_SLOTS:
         QStringList legend;
         for (const LegendItem &item : chartLegend(tag.unit, whatIf))
             legend.append(item.text);
-        QCOMPARE(legend, (QStringList{"In range", "Above high (6.5\u00b0C)", "Below low (6.0\u00b0C)"}));
+        QCOMPARE(legend,
+                 (QStringList{"In range", "Above high (6.5\u00b0C)", "Below low (6.0\u00b0C)"}));
     }
 
     void parseThreshold_readsTrimmedNumbers_data()
@@ -277,11 +275,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<bool>("useUtc");
         QTest::addColumn<QString>("text");
-        QTest::newRow("above, local")
-            << 8.5 << "\u00b0C" << false << "8.50 \u00b0C  \u25b2 above high\nJan 5 \u00b7 14:03:00";
-        QTest::newRow("above, UTC")
-            << 8.5 << "\u00b0C" << true
-            << "8.50 \u00b0C  \u25b2 above high\nJan 5 \u00b7 12:03:00 UTC";
+        QTest::newRow("above, local") << 8.5 << "\u00b0C" << false
+                                      << "8.50 \u00b0C  \u25b2 above high\nJan 5 \u00b7 14:03:00";
+        QTest::newRow("above, UTC") << 8.5 << "\u00b0C" << true
+                                    << "8.50 \u00b0C  \u25b2 above high\nJan 5 \u00b7 12:03:00 UTC";
         QTest::newRow("above, no unit")
             << 8.5 << QString() << false << "8.50   \u25b2 above high\nJan 5 \u00b7 14:03:00";
         QTest::newRow("below") << 1.0 << "%" << false

@@ -32,16 +32,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pageLabel");
         QTest::newRow("one reading") << 1 << 100 << 0 << 1 << 1 << "Showing 1\u20131 of 1"
                                      << "Page 1 / 1";
-        QTest::newRow("first of three") << 250 << 100 << 0 << 250 << 151
-                                        << "Showing 1\u2013100 of 250" << "Page 1 / 3";
-        QTest::newRow("last of three") << 250 << 100 << 2 << 50 << 1
-                                       << "Showing 201\u2013250 of 250" << "Page 3 / 3";
-        QTest::newRow("stored page past the end") << 250 << 100 << 7 << 50 << 1
-                                                  << "Showing 201\u2013250 of 250" << "Page 3 / 3";
-        QTest::newRow("all on the third page") << 250 << -1 << 2 << 250 << 1
-                                               << "Showing 1\u2013250 of 250" << "Page 1 / 1";
-        QTest::newRow("exact pages") << 200 << 100 << 1 << 100 << 1
-                                     << "Showing 101\u2013200 of 200" << "Page 2 / 2";
+        QTest::newRow("first of three")
+            << 250 << 100 << 0 << 250 << 151 << "Showing 1\u2013100 of 250"
+            << "Page 1 / 3";
+        QTest::newRow("last of three")
+            << 250 << 100 << 2 << 50 << 1 << "Showing 201\u2013250 of 250"
+            << "Page 3 / 3";
+        QTest::newRow("stored page past the end")
+            << 250 << 100 << 7 << 50 << 1 << "Showing 201\u2013250 of 250"
+            << "Page 3 / 3";
+        QTest::newRow("all on the third page")
+            << 250 << -1 << 2 << 250 << 1 << "Showing 1\u2013250 of 250"
+            << "Page 1 / 1";
+        QTest::newRow("exact pages") << 200 << 100 << 1 << 100 << 1 << "Showing 101\u2013200 of 200"
+                                     << "Page 2 / 2";
     }
     void paging_newestFirst()
     {
@@ -74,14 +78,16 @@ private Q_SLOTS:
         QTest::addColumn<double>("hi");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("at the high threshold") << 8.0 << 2.0 << 8.0 << "In range" << AppColors::success;
+        QTest::newRow("at the high threshold")
+            << 8.0 << 2.0 << 8.0 << "In range" << AppColors::success;
         QTest::newRow("just above") << 8.01 << 2.0 << 8.0 << "Above high" << AppColors::red;
         QTest::newRow("below") << 1.99 << 2.0 << 8.0 << "Below low" << AppColors::violet;
-        QTest::newRow("no thresholds") << 100.0 << kNone << kNone << "In range" << AppColors::success;
-        QTest::newRow("what-if min over the high: 9") << 9.0 << 10.0 << 8.0 << "Above high"
-                                                      << AppColors::red;
-        QTest::newRow("what-if min over the high: 5") << 5.0 << 10.0 << 8.0 << "Below low"
-                                                      << AppColors::violet;
+        QTest::newRow("no thresholds")
+            << 100.0 << kNone << kNone << "In range" << AppColors::success;
+        QTest::newRow("what-if min over the high: 9")
+            << 9.0 << 10.0 << 8.0 << "Above high" << AppColors::red;
+        QTest::newRow("what-if min over the high: 5")
+            << 5.0 << 10.0 << 8.0 << "Below low" << AppColors::violet;
     }
     void status_judgesAgainstTheThresholds()
     {
@@ -112,12 +118,12 @@ private Q_SLOTS:
             readings.append({double(i) / 10, base.addSecs(60 * i)});
         LogTable table;
         table.resize(800, 100);
-        LogTable::Rows rows{readings, logPage(250, 100, 1), QStringLiteral("\u00b0C"), {2.0, 8.0},
-                            false};
+        LogTable::Rows rows{
+            readings, logPage(250, 100, 1), QStringLiteral("\u00b0C"), {2.0, 8.0}, false};
         table.setRows(rows);
         QCOMPARE(table.rowCount(), 100);
-        QCOMPARE(table.rowTexts(0), (QStringList{"150", "2025-01-05 12:29:00", "14.90 \u00b0C",
-                                                 "Above high"}));
+        QCOMPARE(table.rowTexts(0),
+                 (QStringList{"150", "2025-01-05 12:29:00", "14.90 \u00b0C", "Above high"}));
         rows.useUtc = true;
         table.setRows(rows);
         QCOMPARE(table.rowTexts(0)[1], QStringLiteral("2025-01-05 10:29:00 UTC"));

@@ -7,6 +7,7 @@
 #include "screens/reader_detail_screen.h"
 #include "screens/readers_screen.h"
 #include "screens/splash_screen.h"
+#include "screens/tag_detail_screen.h"
 #include "screens/tag_map_screen.h"
 #include "screens/tags_screen.h"
 
@@ -66,7 +67,11 @@ QList<Route> appRoutes(const PageContext &context)
                                                              std::move(reader));
                            }),
         page("/tags", [&context] { return new TagsScreen(*context.state, *context.router); }),
-        pendingDetail<Tag>("/tags/:id"),
+        detailPage<Tag>("/tags/:id",
+                        [&context](const QString &id, std::optional<Tag> tag) {
+                            return new TagDetailScreen(*context.state, context.router, id,
+                                                       std::move(tag));
+                        }),
         pending("/catalog"),
         pending("/catalog/templates"),
         pending("/catalog/categories"),
