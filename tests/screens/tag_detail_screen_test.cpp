@@ -15,6 +15,7 @@
 #include "screens/temperature_log.h"
 #include "state/error_words.h"
 #include "support/session_fixture.h"
+#include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "widgets/elided_label.h"
 #include "widgets/info_grid.h"
@@ -499,8 +500,19 @@ private Q_SLOTS:
             QCOMPARE(tiles[columns].top(), 60 + 16);
     }
 
+    void screenshot_ofTheWholePage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("zoomed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dark") << true << false << "tag_detail_screen_dark";
+        QTest::newRow("light, zoomed") << false << true << "tag_detail_screen_light";
+    }
     void screenshot_ofTheWholePage()
     {
+        QFETCH(bool, dark);
+        QFETCH(bool, zoomed);
+        QFETCH(QString, name);
         Fixture f;
         f.session.server.on("GET", kReadingsPath,
                             FakeAnswer::jsonValue(200, readingsJson(300, 0.5, 0.03)));
@@ -508,18 +520,30 @@ private Q_SLOTS:
             {"id": "a", "alert_type": "HIGH_TEMP", "severity": "HIGH",
              "triggered_at": "2025-01-05T14:00:00Z", "trigger_value": 8.6, "threshold_value": 8}])"));
         ThemeController theme;
-        theme.apply(ThemeMode::dark, false);
+        theme.apply(dark ? ThemeMode::dark : ThemeMode::light, false);
         TagDetailScreen page(*f.session.state, nullptr, QStringLiteral("t1"), std::nullopt);
         page.resize(1280, 2400);
         page.show();
         QVERIFY(Fixture::settle(page.state()));
-        page.state().setLogPageSize(100);
+        if (zoomed) {
+            TagDetailScreenState &s = page.state();
+            s.toggleBoxSelect();
+            s.startDrag(300);
+            s.updateDrag(900);
+            s.applyDragZoom(page.readingsCard()->chartArea()->width());
+            QVERIFY(s.hasWindow());
+            s.startDrag(500); // a band being drawn
+            s.updateDrag(700);
+        }
         QTest::qWait(300);
-        const QImage shot = page.scrollArea()->widget()->grab().toImage();
-        QVERIFY(!shot.isNull());
-        shot.save(QStringLiteral(VELT_TEST_BINARY_DIR "/tag_detail_screen.png"));
-        shot.copy(0, 0, shot.width(), 1250)
-            .save(QStringLiteral(VELT_TEST_BINARY_DIR "/tag_detail_screen_top.png"));
+        // On the palette's background, as the window shell shows the page.
+        QWidget *content = page.scrollArea()->widget();
+        QImage shot(content->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(VisionColors::of(dark ? ThemeMode::dark : ThemeMode::light).background);
+        content->render(&shot);
+        const QString base = QStringLiteral(VELT_TEST_BINARY_DIR "/") + name;
+        QVERIFY(shot.save(base + QStringLiteral(".png")));
+        QVERIFY(shot.copy(0, 0, shot.width(), 1250).save(base + QStringLiteral("_top.png")));
     }
 };
 
