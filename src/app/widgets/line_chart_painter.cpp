@@ -15,18 +15,28 @@ void paintGrid(QPainter &p, const ChartGeometry &geo, const GridLines &grid)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(chartpaint::linePen(grid.color, grid.width, grid.dash));
     const QRectF &plot = geo.plot;
+    // A solid line as a thin rectangle: Qt strokes a translucent line pixel by pixel and hands
+    // the spans to its thread pool, which cost more than the fill itself.
+    const bool solid = grid.dash.isEmpty();
+    const qreal half = grid.width / 2;
     if (grid.horizontal) {
         const double step = grid.horizontalInterval.value_or(roundInterval(geo.maxY - geo.minY));
         for (double v : gridTicks(geo.minY, geo.maxY, step)) {
             const double y = geo.toScreenY(v);
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            if (solid)
+                p.fillRect(QRectF(plot.left(), y - half, plot.width(), grid.width), grid.color);
+            else
+                p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
     }
     if (grid.vertical) {
         const double step = grid.verticalInterval.value_or(roundInterval(geo.maxX - geo.minX));
         for (double v : gridTicks(geo.minX, geo.maxX, step)) {
             const double x = geo.toScreenX(v);
-            p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            if (solid)
+                p.fillRect(QRectF(x - half, plot.top(), grid.width, plot.height()), grid.color);
+            else
+                p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
     p.restore();
