@@ -12,6 +12,7 @@
 #include "main/router.h"
 #include "screens/tag_detail_cards.h"
 #include "screens/tag_detail_texts.h"
+#include "screens/tag_form_screen.h"
 #include "screens/tag_readings_card.h"
 #include "screens/tag_state_color.h"
 #include "screens/temperature_log.h"
@@ -58,6 +59,12 @@ TagDetailScreen::TagDetailScreen(AppState &session, Router *router, QString id,
         if (a & Aspect::page)
             refreshPage();
     });
+    // The tag form; a cancelled form never answers, which changes nothing.
+    m_editor = [&session](QWidget *parent, const Tag &tag) {
+        Promise<bool> saved;
+        TagFormDialog::ask(parent, session, tag, [saved] { saved.resolve(true); });
+        return saved.future();
+    };
     refreshPage();
     // After the first frame, with or without a carried record.
     QTimer::singleShot(0, m_state, &TagDetailScreenState::load);

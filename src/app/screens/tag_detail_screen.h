@@ -39,7 +39,7 @@ public:
                     QWidget *parent = nullptr);
 
     TagDetailScreenState &state() { return *m_state; }
-    // The tag form that `edit` opens; without one the edit buttons do nothing.
+    // The tag form that `edit` opens: the tag form dialog unless replaced.
     void setEditor(TagEditor editor) { m_editor = std::move(editor); }
     void edit();
 
