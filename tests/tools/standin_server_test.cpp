@@ -1,12 +1,8 @@
 // Drives the stand-in server binary over HTTP the way the dashboard speaks to it.
 
-#include <QCryptographicHash>
 #include <QEventLoop>
-#include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -14,6 +10,8 @@
 #include <optional>
 
 #include "models/json.h"
+#include "support/standin_process.h"
+#include "support/totp_code.h"
 
 namespace {
 
@@ -23,32 +21,6 @@ struct Answer
     Json body;
 };
 
-// RFC 6238 written out here on its own, so the test does not trust the server's arithmetic.
-QString totpCode(const QString &base32, qint64 unixSeconds)
-{
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
-    QByteArray key;
-    quint32 buffer = 0;
-    int bits = 0;
-    for (QChar ch : base32) {
-        buffer = (buffer << 5) | quint32(alphabet.indexOf(ch));
-        bits += 5;
-        if (bits >= 8) {
-            key += char((buffer >> (bits - 8)) & 0xFF);
-            bits -= 8;
-        }
-    }
-    quint64 counter = quint64(unixSeconds / 30);
-    QByteArray message(8, '\0');
-    for (int i = 7; i >= 0; --i, counter >>= 8)
-        message[i] = char(counter & 0xFF);
-    const QByteArray mac = QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha1);
-    const int o = mac[19] & 0x0F;
-    const quint32 v = (quint32(quint8(mac[o]) & 0x7F) << 24) | (quint32(quint8(mac[o + 1])) << 16) |
-                      (quint32(quint8(mac[o + 2])) << 8) | quint32(quint8(mac[o + 3]));
-    return QStringLiteral("%1").arg(v % 1000000, 6, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 class StandinServerTest : public QObject
@@ -56,7 +28,8 @@ class StandinServerTest : public QObject
     Q_OBJECT
 
 private:
-    QProcess m_server;
+    StandinProcess m_server{
+        {QStringLiteral("--demo"), QStringLiteral("--seed"), QStringLiteral("7")}};
     QString m_base;
     QString m_secret;
     QStringList m_recoveryCodes;
@@ -108,29 +81,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString binary =
-            QStringLiteral(VELT_TEST_BINARY_DIR "/tools/standin-server/velt-standin-server");
-        m_server.start(binary,
-                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
-                        QStringLiteral("--seed"), QStringLiteral("7")});
-        QVERIFY2(m_server.waitForStarted(5000), "the stand-in binary did not start");
-        QString banner;
-        while (!banner.contains(QStringLiteral("recovery codes:")) &&
-               m_server.waitForReadyRead(5000))
-            banner += QString::fromUtf8(m_server.readAllStandardOutput());
-        while (!banner.endsWith(QLatin1Char('\n')) && m_server.waitForReadyRead(2000))
-            banner += QString::fromUtf8(m_server.readAllStandardOutput());
-        const auto address =
-            QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(banner);
-        const auto secret =
-            QRegularExpression(QStringLiteral("secret \\(base32[^)]*\\): ([A-Z2-7]+)"))
-                .match(banner);
-        const auto codes =
-            QRegularExpression(QStringLiteral("recovery codes: (.+)\\n")).match(banner);
-        QVERIFY2(address.hasMatch() && secret.hasMatch() && codes.hasMatch(), qPrintable(banner));
-        m_base = address.captured(1);
-        m_secret = secret.captured(1);
-        m_recoveryCodes = codes.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString failure = m_server.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_base = m_server.baseUrl();
+        m_secret = m_server.operatorSecret();
+        m_recoveryCodes = m_server.recoveryCodes();
         QCOMPARE(m_recoveryCodes.size(), 10);
 
         const Answer admin =
@@ -140,12 +95,6 @@ private Q_SLOTS:
         const Answer orgs = call("GET", QStringLiteral("/organisations/"), {}, m_adminToken);
         QCOMPARE(orgs.body["data"].size(), size_t(3));
         m_orgId = text(orgs.body["data"][0]["id"]);
-    }
-
-    void cleanupTestCase()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
     }
 
     void tagPage_honoursSkipLimitAndCount_data()

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -102,6 +103,17 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         reply = Reply::json({{"detail", "Not Found"}}, 404);
     else
         reply = m_router.dispatch(req);
+    // Never the headers or the body: they carry tokens and passwords.
+    if (m_logRequests) {
+        std::printf("%s %s %d\n", req.method.c_str(),
+                    request.url()
+                        .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority |
+                                  QUrl::RemoveFragment | QUrl::FullyEncoded)
+                        .toLatin1()
+                        .constData(),
+                    reply.status);
+        std::fflush(stdout);
+    }
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     if (m_latencyMs <= 0) {

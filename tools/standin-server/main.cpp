@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     addSystemRoutes(router);
     addToolRoutes(router);
 
-    StandinServer server(router, options.latencyMs);
+    StandinServer server(router, options.latencyMs, options.logRequests);
     auto *listener = new QTcpServer(&app);
     if (!listener->listen(host, options.port)) {
         std::fprintf(stderr, "velt-standin-server: cannot listen on %s:%u: %s\n",

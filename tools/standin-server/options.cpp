@@ -50,6 +50,8 @@ Options parseOptions(const QStringList &arguments)
          QStringLiteral("n"), QString::number(defaults.locatedTags)},
         {QStringLiteral("latency"), QStringLiteral("Delay every reply by this many milliseconds."),
          QStringLiteral("ms"), QStringLiteral("0")},
+        {QStringLiteral("log-requests"),
+         QStringLiteral("Print one line per request: method, path and query, status.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the sample data (default 1)."),
          QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("admin-password"),
@@ -69,6 +71,7 @@ Options parseOptions(const QStringList &arguments)
     o.demo = p.isSet(QStringLiteral("demo"));
     o.locatedTags = int(number(p, QStringLiteral("tags"), 0, 120000));
     o.latencyMs = int(number(p, QStringLiteral("latency"), 0, 600000));
+    o.logRequests = p.isSet(QStringLiteral("log-requests"));
     o.seed =
         std::uint64_t(number(p, QStringLiteral("seed"), 0, std::numeric_limits<qint64>::max()));
     o.adminPassword = p.value(QStringLiteral("admin-password"));

@@ -12,6 +12,7 @@ struct Options
     bool demo = false;
     int locatedTags = 1200;
     int latencyMs = 0;
+    bool logRequests = false;
     std::uint64_t seed = 1;
     QString adminPassword = QStringLiteral("velt-admin");
     QString userPassword = QStringLiteral("velt-operator");

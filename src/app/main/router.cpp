@@ -1,6 +1,11 @@
 #include "main/router.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
+
+// Silent unless QT_LOGGING_RULES="velt.router.info=true": a test that runs the real program
+// follows its navigation through these lines.
+Q_LOGGING_CATEGORY(lcRouter, "velt.router", QtWarningMsg)
 
 std::optional<QHash<QString, QString>> matchRoute(const QString &pattern, const QString &path)
 {
@@ -75,6 +80,7 @@ Router::Entry Router::build(const QString &location, std::any extra)
 {
     Entry entry;
     entry.location = location;
+    qCInfo(lcRouter).noquote() << "page" << location;
     NavigationState state;
     state.path = locationPath(location);
     state.extra = std::move(extra);
