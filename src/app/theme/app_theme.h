@@ -32,6 +32,9 @@ inline constexpr QColor deepAccent = argb(0xFF1F6C96); // active sidebar entry (
 inline constexpr QColor gradientEnd = argb(0xFF5BBCE6);
 inline constexpr QColor onAccent = argb(0xFFFFFFFF);     // text and icons on filled colours
 inline constexpr QColor markerShadow = argb(0x66000000); // under the map's cluster bubbles
+// A QR code stays dark on white in both themes: scanners expect that contrast.
+inline constexpr QColor qrLight = argb(0xFFFFFFFF);
+inline constexpr QColor qrDark = argb(0xFF000000);
 } // namespace AppColors
 
 // The brand gradient across `rect`: accent at the top left to a lighter blue at the bottom right.
@@ -88,6 +91,8 @@ enum class Tone {
     info,
     red,
     violet,
+    secondary,
+    amber,
     textStrong,
     text,
     textMuted,
