@@ -2,10 +2,12 @@
 
 #include "main/pending_page.h"
 #include "models/models.h"
+#include "screens/dashboard_screen.h"
 #include "screens/events_screen.h"
 #include "screens/login_screen.h"
 #include "screens/reader_detail_screen.h"
 #include "screens/readers_screen.h"
+#include "screens/settings_screen.h"
 #include "screens/splash_screen.h"
 #include "screens/tag_detail_screen.h"
 #include "screens/tag_map_screen.h"
@@ -59,7 +61,7 @@ QList<Route> appRoutes(const PageContext &context)
         fullWindow("/splash", [] { return new SplashScreen; }),
         fullWindow("/login", [&context] { return new LoginScreen(*context.state); }),
 
-        pending("/"),
+        page("/", [&context] { return new DashboardScreen(context); }),
         page("/readers", [&context] { return new ReadersScreen(*context.state, context.router); }),
         detailPage<Reader>("/readers/:id",
                            [&context](const QString &id, std::optional<Reader> reader) {
@@ -102,6 +104,6 @@ QList<Route> appRoutes(const PageContext &context)
         pendingDetail<UserPublic>("/admin/users/:id/permissions"),
         page("/tag-map", [&context] { return new TagMapScreen(*context.state, *context.router); }),
         page("/events", [&context] { return new EventsScreen(*context.state); }),
-        pending("/settings"),
+        page("/settings", [&context] { return new SettingsScreen(context); }),
     };
 }

@@ -178,6 +178,10 @@ QColor toneColor(Tone tone, const VisionColors &p)
         return AppColors::red;
     case Tone::violet:
         return AppColors::violet;
+    case Tone::secondary:
+        return AppColors::secondary;
+    case Tone::amber:
+        return AppColors::amber;
     case Tone::textStrong:
         return p.textStrong;
     case Tone::text:
@@ -209,6 +213,10 @@ QString toneName(Tone tone)
         return QStringLiteral("red");
     case Tone::violet:
         return QStringLiteral("violet");
+    case Tone::secondary:
+        return QStringLiteral("secondary");
+    case Tone::amber:
+        return QStringLiteral("amber");
     case Tone::textStrong:
         return QStringLiteral("textStrong");
     case Tone::text:

@@ -26,12 +26,15 @@ inline constexpr QColor warning = argb(0xFFFB923C);    // low battery, reboot, c
 inline constexpr QColor info = argb(0xFF60A5FA);       // finished, running or pending work
 inline constexpr QColor red = argb(0xFFEF4444);        // the theme's error colour (validation)
 inline constexpr QColor violet = argb(0xFFC084FC);     // below-threshold readings, config command
-inline constexpr QColor amber = argb(0xFFF6C343);      // the sign-in page's demo box
+inline constexpr QColor amber = argb(0xFFF6C343);      // the sign-in demo box, recovery codes
 inline constexpr QColor secondary = argb(0xFF7ECBEF);  // the theme's secondary colour
 inline constexpr QColor deepAccent = argb(0xFF1F6C96); // active sidebar entry (light), avatar
 inline constexpr QColor gradientEnd = argb(0xFF5BBCE6);
 inline constexpr QColor onAccent = argb(0xFFFFFFFF);     // text and icons on filled colours
 inline constexpr QColor markerShadow = argb(0x66000000); // under the map's cluster bubbles
+// A QR code stays dark on white in both themes: scanners expect that contrast.
+inline constexpr QColor qrLight = argb(0xFFFFFFFF);
+inline constexpr QColor qrDark = argb(0xFF000000);
 } // namespace AppColors
 
 // The brand gradient across `rect`: accent at the top left to a lighter blue at the bottom right.
@@ -88,6 +91,8 @@ enum class Tone {
     info,
     red,
     violet,
+    secondary,
+    amber,
     textStrong,
     text,
     textMuted,

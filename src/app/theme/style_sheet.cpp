@@ -25,9 +25,10 @@ QColor faded(QColor c, double opacity)
     return c;
 }
 
-constexpr Tone kTones[] = {Tone::accent, Tone::danger,    Tone::success,   Tone::warning,
-                           Tone::info,   Tone::red,       Tone::violet,    Tone::textStrong,
-                           Tone::text,   Tone::textMuted, Tone::textFaint, Tone::onAccent};
+constexpr Tone kTones[] = {Tone::accent,    Tone::danger,     Tone::success, Tone::warning,
+                           Tone::info,      Tone::red,        Tone::violet,  Tone::secondary,
+                           Tone::amber,     Tone::textStrong, Tone::text,    Tone::textMuted,
+                           Tone::textFaint, Tone::onAccent};
 
 const char *kSheet = R"(
 QDialog, QMessageBox { background: {surface}; }
