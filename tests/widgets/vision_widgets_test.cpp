@@ -284,6 +284,45 @@ private Q_SLOTS:
         QTRY_VERIFY(near(seen(440, 350), VisionColors::light().background));
     }
 
+    // A grid of tiles is a container as tall as its cards: their shadows must reach the page
+    // below it, whether the container had its place before the cards were made or after.
+    void visionCard_inContainerLettingShadowsThrough_shadowFallsOnPage_data()
+    {
+        QTest::addColumn<bool>("placedLater");
+        QTest::newRow("container placed first") << false;
+        QTest::newRow("container placed after its cards") << true;
+    }
+    void visionCard_inContainerLettingShadowsThrough_shadowFallsOnPage()
+    {
+        QFETCH(bool, placedLater);
+        theme_.apply(ThemeMode::light, false);
+        const QColor background = VisionColors::light().background;
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.resize(600, 400);
+        auto *container = new QWidget(placedLater ? nullptr : &page);
+        VisionCard::letShadowsThrough(container);
+        auto *card = new VisionCard(nullptr, container);
+        card->setGeometry(0, 0, 200, 100);
+        if (placedLater)
+            container->setParent(&page);
+        container->setGeometry(40, 40, 200, 100);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto seen = [&page](int x, int y) {
+            QApplication::processEvents();
+            return page.screen()->grabWindow(page.winId(), x, y, 1, 1).toImage().pixelColor(0, 0);
+        };
+        // Just below the container's bottom edge.
+        QTRY_VERIFY2(seen(140, 146).lightness() < background.lightness(),
+                     qPrintable(seen(140, 146).name()));
+        container->move(340, 240);
+        QTRY_VERIFY(near(seen(140, 146), background));
+        QVERIFY(!near(seen(440, 346), background));
+        container->hide();
+        QTRY_VERIFY(near(seen(440, 346), background));
+    }
+
     void spinner_animatesOnlyWhileShown()
     {
         Spinner spinner;

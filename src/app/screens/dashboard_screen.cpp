@@ -36,6 +36,7 @@ StatGrid::StatGrid(QWidget *parent) : QWidget(parent), grid_(new QGridLayout(thi
 {
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(kGap);
+    VisionCard::letShadowsThrough(this);
 }
 
 void StatGrid::setFigures(const QList<Figure> &figures)
@@ -129,6 +130,7 @@ void DashboardScreen::build()
     activity_->contentLayout()->addLayout(cardHeader);
 
     overview_ = new QWidget;
+    VisionCard::letShadowsThrough(overview_);
     auto *overview = new QVBoxLayout(overview_);
     overview->setContentsMargins(0, 0, 0, 0);
     overview->setSpacing(24);

@@ -107,6 +107,7 @@ InfoGrid::InfoGrid(QWidget *parent) : QWidget(parent), m_layout(new InfoGridLayo
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    VisionCard::letShadowsThrough(this);
 }
 
 void InfoGrid::setFacts(const QList<InfoFact> &facts)

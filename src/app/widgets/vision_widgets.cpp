@@ -65,7 +65,7 @@ void VisionCard::setStrong(bool strong)
 {
     strong_ = strong;
     update();
-    updateShadow(geometry());
+    updateShadow();
 }
 
 void VisionCard::setTappable(bool tappable)
@@ -112,16 +112,16 @@ bool VisionCard::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ParentAboutToChange:
-        updateShadow(geometry());
+        updateShadow();
         watchParent(false);
         break;
     case QEvent::ParentChange:
         watchParent(true);
-        updateShadow(geometry());
+        updateShadow();
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        updateShadow(geometry());
+        updateShadow();
         break;
     default:
         break;
@@ -129,19 +129,73 @@ bool VisionCard::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+
+const char *const kShadowsThrough = "veltShadowsThrough";
+
+bool letsShadowsThrough(const QWidget *w)
+{
+    return !w->isWindow() && w->parentWidget() && w->property(kShadowsThrough).toBool();
+}
+
+} // namespace
+
+void VisionCard::letShadowsThrough(QWidget *container)
+{
+    container->setProperty(kShadowsThrough, true);
+}
+
+QWidget *VisionCard::shadowHost() const
+{
+    QWidget *host = parentWidget();
+    while (host && letsShadowsThrough(host))
+        host = host->parentWidget();
+    return host;
+}
+
+QRectF VisionCard::boxInHost(const QRect &geometry) const
+{
+    QWidget *parent = parentWidget();
+    QWidget *host = shadowHost();
+    if (!parent || !host || parent == host)
+        return QRectF(geometry);
+    return QRectF(QRect(parent->mapTo(host, geometry.topLeft()), geometry.size()));
+}
+
 bool VisionCard::eventFilter(QObject *watched, QEvent *event)
 {
-    // The shadow reaches past the card, so it is painted into the parent before the parent's
-    // children (this card among them) are drawn over it.
-    if (event->type() == QEvent::Paint && watched == parentWidget() &&
-        isVisibleTo(parentWidget())) {
-        const CardDecoration d = glassCardDecoration(VisionColors::current(), strong_);
-        const QRectF box(geometry());
-        if (static_cast<QPaintEvent *>(event)->rect().intersects(
-                cardShadowBounds(box, d).toAlignedRect())) {
-            QPainter p(parentWidget());
-            paintCardShadow(p, box, d);
+    QWidget *host = shadowHost();
+    switch (event->type()) {
+    case QEvent::Paint:
+        // The shadow reaches past the card, so it is painted into the host before the host's
+        // children (this card among them) are drawn over it.
+        if (watched == host && isVisibleTo(host)) {
+            const CardDecoration d = glassCardDecoration(VisionColors::current(), strong_);
+            const QRectF box = boxInHost(geometry());
+            if (static_cast<QPaintEvent *>(event)->rect().intersects(
+                    cardShadowBounds(box, d).toAlignedRect())) {
+                QPainter p(host);
+                paintCardShadow(p, box, d);
+            }
         }
+        break;
+    // A container between the card and the host moved, resized or went: the shadow moves
+    // with it, past the container's own area that Qt repaints.
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentAboutToChange:
+        if (host && watched != host)
+            host->update();
+        break;
+    case QEvent::ParentChange:
+        watchParent(false);
+        watchParent(true);
+        updateShadow();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -149,39 +203,45 @@ bool VisionCard::eventFilter(QObject *watched, QEvent *event)
 void VisionCard::moveEvent(QMoveEvent *event)
 {
     updateShadow(QRect(event->oldPos(), size()));
-    updateShadow(geometry());
+    updateShadow();
     QWidget::moveEvent(event);
 }
 
 void VisionCard::resizeEvent(QResizeEvent *event)
 {
     updateShadow(QRect(pos(), event->oldSize()));
-    updateShadow(geometry());
+    updateShadow();
     QWidget::resizeEvent(event);
 }
 
 void VisionCard::watchParent(bool on)
 {
-    QWidget *parent = parentWidget();
-    if (!parent || isWindow() || qobject_cast<VisionCard *>(parent))
+    for (const QPointer<QWidget> &w : std::as_const(watched_))
+        if (w)
+            w->removeEventFilter(this);
+    watched_.clear();
+    if (!on || isWindow())
         return;
-    if (on)
-        parent->installEventFilter(this);
-    else
-        parent->removeEventFilter(this);
+    // A card parent paints its child cards' shadows over its own fill.
+    for (QWidget *w = parentWidget(); w && !qobject_cast<VisionCard *>(w); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        watched_.append(w);
+        if (!letsShadowsThrough(w))
+            break;
+    }
 }
 
 void VisionCard::updateShadow(const QRect &geometry)
 {
-    QWidget *parent = parentWidget();
-    if (!parent || isWindow() || geometry.isEmpty())
+    QWidget *host = shadowHost();
+    if (!host || isWindow() || geometry.isEmpty())
         return;
     // Both looks' reach: a switch of theme or strength must clear the wider one too.
-    const QRectF box(geometry);
+    const QRectF box = boxInHost(geometry);
     const QRectF reach =
         cardShadowBounds(box, glassCardDecoration(VisionColors::dark(), strong_))
             .united(cardShadowBounds(box, glassCardDecoration(VisionColors::light(), strong_)));
-    parent->update(reach.toAlignedRect());
+    host->update(reach.toAlignedRect());
 }
 
 // ---- IconBox ----

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +32,10 @@ public:
 
     explicit VisionCard(QWidget *child = nullptr, QWidget *parent = nullptr);
 
+    // A container that only lays out cards (a grid of tiles) would cut their shadows off at its
+    // edges; marked, it lets them fall on the widget behind it instead.
+    static void letShadowsThrough(QWidget *container);
+
     // The content's layout; `child` given to the constructor is its first item.
     QVBoxLayout *contentLayout() const { return layout_; }
     QMargins padding() const;
@@ -56,6 +62,13 @@ protected:
 private:
     void watchParent(bool on);
     void updateShadow(const QRect &geometry);
+    void updateShadow() { updateShadow(geometry()); }
+    // Where the shadow is painted: the parent, or the first ancestor past containers that let
+    // shadows through; `geometry` given in the parent's coordinates.
+    QWidget *shadowHost() const;
+    QRectF boxInHost(const QRect &geometry) const;
+
+    QList<QPointer<QWidget>> watched_;
 
     QVBoxLayout *layout_;
     bool strong_ = false;
