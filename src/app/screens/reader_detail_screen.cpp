@@ -27,6 +27,7 @@
 #include "theme/style_roles.h"
 #include "widgets/button_spinner.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/field_box.h"
 #include "widgets/record_list_view.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -57,21 +58,6 @@ QToolButton *headerButton(const QString &icon, const QString &tooltip)
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
-
-// The box of the result text: the field fill inside a border, painted from the palette.
-class OutputBox : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const VisionColors &p = VisionColors::current();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(p.border, 1));
-        painter.setBrush(p.fieldFill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
 
 // The result as selectable monospace text with a line height of 1.4, as tall as its text so
 // the page scrolls rather than the box; wide lines scroll sideways.
@@ -272,7 +258,7 @@ QWidget *ReaderDetailScreen::buildOutputCard()
     titleRow->addWidget(title, 1);
     titleRow->addWidget(dismiss_);
 
-    auto *box = new OutputBox;
+    auto *box = new FieldBox(12);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 12, 14, 12);
     boxLayout->addWidget(outputText_);

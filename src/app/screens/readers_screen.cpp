@@ -18,6 +18,7 @@
 #include "widgets/button_spinner.h"
 #include "widgets/card_grid.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/field_box.h"
 #include "widgets/pull_refresh.h"
 #include "widgets/record_list_view.h"
 #include "widgets/row_list.h"
@@ -37,21 +38,6 @@ QLabel *mutedText()
     setTextTone(label, Tone::textMuted);
     return label;
 }
-
-// The box of the layout switch: the field fill inside a border, painted from the palette.
-class SwitchBox : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const VisionColors &p = VisionColors::current();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(p.border, 1));
-        painter.setBrush(p.fieldFill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
 
 // The 1-point line under the list's captions, in the palette's border colour.
 class BorderLine : public QWidget
@@ -169,7 +155,7 @@ QWidget *ReadersScreen::buildToolbar()
             [this] { state_->setView(ReadersScreenState::View::list); });
     connect(new_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
 
-    auto *box = new SwitchBox;
+    auto *box = new FieldBox(10);
     auto *boxLayout = new QHBoxLayout(box);
     boxLayout->setContentsMargins(3, 3, 3, 3);
     boxLayout->setSpacing(2);
