@@ -317,30 +317,22 @@ void ReaderRow::enterEvent(QEnterEvent *event)
 void ReaderRow::leaveEvent(QEvent *event)
 {
     hovered_ = false;
-    pressed_ = false;
+    tap_.cancel();
     fadeTo(wash());
     QWidget::leaveEvent(event);
 }
 
 void ReaderRow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!tap_.press(event))
         QWidget::mousePressEvent(event);
-        return;
-    }
-    pressed_ = true;
-    event->accept();
 }
 
 void ReaderRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    bool completed = false;
+    if (!tap_.release(event, rect(), completed))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const bool tap = pressed_ && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (tap)
+    else if (completed)
         Q_EMIT opened();
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "models/models_tags.h"
+#include "widgets/tap.h"
 #include "widgets/vision_widgets.h"
 
 class ElidedLabel;
@@ -131,7 +132,7 @@ private:
     Reader reader_;
     bool selected_;
     bool hovered_ = false;
-    bool pressed_ = false;
+    Tap tap_;
     QCheckBox *check_;
     QList<ElidedLabel *> cells_;
     QToolButton *edit_;

@@ -108,30 +108,22 @@ void RecordRow::enterEvent(QEnterEvent *event)
 void RecordRow::leaveEvent(QEvent *event)
 {
     hovering_ = false;
-    pressed_ = false;
+    tap_.cancel();
     update();
     QWidget::leaveEvent(event);
 }
 
 void RecordRow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!tap_.press(event))
         QWidget::mousePressEvent(event);
-        return;
-    }
-    pressed_ = true;
-    event->accept();
 }
 
 void RecordRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    bool completed = false;
+    if (!tap_.release(event, rect(), completed))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const bool tap = pressed_ && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (tap)
+    else if (completed)
         Q_EMIT tapped();
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "widgets/tap.h"
+
 class ElidedLabel;
 class GlyphLabel;
 class QCheckBox;
@@ -67,6 +69,6 @@ private:
     QToolButton *delete_;
     QList<QToolButton *> extraActions_;
     bool hovering_ = false;
-    bool pressed_ = false;
+    Tap tap_;
     bool selectMode_ = false;
 };

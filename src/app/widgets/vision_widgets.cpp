@@ -86,25 +86,16 @@ void VisionCard::paintEvent(QPaintEvent *)
 
 void VisionCard::mousePressEvent(QMouseEvent *event)
 {
-    if (!tappable_ || event->button() != Qt::LeftButton) {
+    if (!tappable_ || !tap_.press(event))
         QWidget::mousePressEvent(event);
-        return;
-    }
-    pressed_ = true;
-    event->accept();
 }
 
 void VisionCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!tappable_ || event->button() != Qt::LeftButton) {
+    bool completed = false;
+    if (!tappable_ || !tap_.release(event, rect(), completed))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const bool inside = rect().contains(event->position().toPoint());
-    const bool tap = pressed_ && inside;
-    pressed_ = false;
-    event->accept();
-    if (tap)
+    else if (completed)
         Q_EMIT tapped();
 }
 

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "widgets/tap.h"
+
 class ElidedLabel;
 class QLabel;
 class QPainter;
@@ -73,7 +75,7 @@ private:
     QVBoxLayout *layout_;
     bool strong_ = false;
     bool tappable_ = false;
-    bool pressed_ = false;
+    Tap tap_;
 };
 
 // A symbol on a tinted rounded square.
