@@ -11,6 +11,7 @@
 #include "screens/settings_screen.h"
 #include "screens/two_sv_section.h"
 #include "screens/two_sv_section_state.h"
+#include "support/pixels.h"
 #include "support/session_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -60,13 +61,6 @@ QString shotPath(const QString &name, ThemeMode mode)
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name +
            (mode == ThemeMode::dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png"));
-}
-
-bool near(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace

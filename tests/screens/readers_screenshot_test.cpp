@@ -13,6 +13,7 @@
 #include "screens/reader_detail_screen.h"
 #include "screens/reader_form_screen.h"
 #include "screens/readers_screen.h"
+#include "support/pixels.h"
 #include "support/session_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -20,26 +21,6 @@
 #include "widgets/row_list.h"
 
 namespace {
-
-QColor blend(const QColor &over, const QColor &under)
-{
-    const double a = over.alphaF();
-    auto mix = [a](int o, int u) { return int(std::lround(o * a + u * (1 - a))); };
-    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
-                  mix(over.blue(), under.blue()));
-}
-
-bool near(const QColor &a, const QColor &b, int tolerance = 4)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QByteArray describe(const QColor &seen, const QColor &wanted)
-{
-    return (seen.name() + QStringLiteral(" instead of ") + wanted.name()).toLatin1();
-}
 
 constexpr QSize kWindow(1280, 820);
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "support/pixels.h"
 #include "theme/app_theme.h"
 #include "theme/glyphs.h"
 #include "theme/style_roles.h"
@@ -23,21 +24,6 @@
 namespace {
 
 // Colour of `over` drawn at its alpha on an opaque `under`.
-QColor blend(const QColor &over, const QColor &under)
-{
-    const double a = over.alphaF();
-    auto mix = [a](int o, int u) { return int(std::lround(o * a + u * (1 - a))); };
-    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
-                  mix(over.blue(), under.blue()));
-}
-
-bool near(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 QString describe(const QColor &c)
 {
     return c.name(QColor::HexArgb);

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/pixels.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "widgets/elided_label.h"
@@ -12,16 +13,6 @@
 #include "widgets/vision_widgets.h"
 
 Q_DECLARE_METATYPE(StateView::View)
-
-namespace {
-
-bool near(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-} // namespace
 
 class VisionWidgetsTest : public QObject
 {

@@ -43,16 +43,10 @@ void EventsScreenState::checkOrganisation()
 void EventsScreenState::load()
 {
     const quint64 ticket = loads_.start();
-    const std::optional<QString> org = currentOrganisationId(session_);
-    if (!org) {
-        loading_ = false;
-        error_ = PatternTexts::noOrganisation;
-        Q_EMIT changed();
-        return;
-    }
-    loading_ = true;
-    error_.reset();
+    const std::optional<QString> org = beginOrganisationLoad(session_, loading_, error_);
     Q_EMIT changed();
+    if (!org)
+        return;
     session_.api()
         .events(*org, search_, Pager::skipOf(page_))
         .then(this, [this, ticket](const Result<Paginated<TagEvent>> &r) {

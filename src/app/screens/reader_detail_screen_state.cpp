@@ -54,16 +54,10 @@ bool ReaderDetailScreenState::canRun() const
 void ReaderDetailScreenState::load()
 {
     const quint64 ticket = loads_.start();
-    const std::optional<QString> org = currentOrganisationId(session_);
-    if (!org) {
-        loading_ = false;
-        error_ = PatternTexts::noOrganisation;
-        Q_EMIT changed();
-        return;
-    }
-    loading_ = true;
-    error_.reset();
+    const std::optional<QString> org = beginOrganisationLoad(session_, loading_, error_);
     Q_EMIT changed();
+    if (!org)
+        return;
     session_.api().getReader(*org, id_).then(this, [this, ticket](const Result<Reader> &r) {
         if (!loads_.isLatest(ticket))
             return;

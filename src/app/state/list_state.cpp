@@ -39,18 +39,16 @@ void ListScreenState::load()
     const quint64 ticket = loads_.start();
     QString org;
     if (scope_ == Scope::organisation) {
-        const std::optional<QString> current = currentOrganisationId(session_);
-        if (!current) {
-            loading_ = false;
-            error_ = PatternTexts::noOrganisation;
-            Q_EMIT changed();
+        const std::optional<QString> current = beginOrganisationLoad(session_, loading_, error_);
+        Q_EMIT changed();
+        if (!current)
             return;
-        }
         org = *current;
+    } else {
+        loading_ = true;
+        error_.reset();
+        Q_EMIT changed();
     }
-    loading_ = true;
-    error_.reset();
-    Q_EMIT changed();
     request(session_.api(), org, ticket);
 }
 

@@ -15,6 +15,15 @@ std::optional<QString> currentOrganisationId(const AppState &session)
     return std::nullopt;
 }
 
+std::optional<QString> beginOrganisationLoad(const AppState &session, bool &loading,
+                                             std::optional<QString> &error)
+{
+    std::optional<QString> org = currentOrganisationId(session);
+    loading = org.has_value();
+    error = org ? std::nullopt : std::optional<QString>(PatternTexts::noOrganisation);
+    return org;
+}
+
 bool OrganisationWatch::changed(const std::optional<QString> &current)
 {
     if (seen_ && current == last_)

@@ -43,6 +43,12 @@ private:
     quint64 latest_ = 0;
 };
 
+// Begins a load of an organisation-bound screen: marks it loading and clears its error, and
+// gives the current organisation. Without one the load ends at once with the "no organisation"
+// error and the result is none. The caller notifies either way.
+std::optional<QString> beginOrganisationLoad(const AppState &session, bool &loading,
+                                             std::optional<QString> &error);
+
 // The outcome of deleting several records: how many deletions failed, and whether any was
 // refused with 403.
 struct DeletionSummary
