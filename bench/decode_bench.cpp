@@ -118,5 +118,3 @@ void BM_Decode(benchmark::State &state)
 BENCHMARK(BM_Parse)->Arg(50)->Arg(120'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndDecode)->Arg(50)->Arg(120'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Arg(50)->Arg(120'000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Paint cost of the line chart at 1280 × 400 with readings-like data: a main line with dots on
 // out-of-range points, a gradient area, high and low fills, threshold lines, grid and titles.
 
+#include "support/bench_support.h"
 #include "widgets/line_chart_config.h"
 #include "widgets/line_chart_painter.h"
 
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The machine is shared: the fastest of several repetitions says most about the code.
-double fastest(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
 
 constexpr double kHigh = 8;
 constexpr double kLow = 2;
@@ -196,13 +191,3 @@ BENCHMARK(BM_ZoomStepManyDots)
     ->ComputeStatistics("min", fastest);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,6 +3,7 @@
 // readings out of range).
 
 #include "screens/tag_readings_chart.h"
+#include "support/bench_support.h"
 #include "theme/app_theme.h"
 #include "widgets/line_chart_painter.h"
 
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-double fastest(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
 
 QList<TagReading> readingsLike(int n)
 {
@@ -133,13 +129,3 @@ BENCHMARK(BM_ReadingsZoomStep)
     ->ComputeStatistics("min", fastest);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
